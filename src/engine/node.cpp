@@ -1,0 +1,177 @@
+#include "engine/node.h"
+
+#include <algorithm>
+
+#include "engine/scene_tree.h"
+
+namespace engine {
+
+Node::Node(std::string name) : name_(std::move(name)), life_(std::make_shared<NodeLife>()) {
+  life_->node = this;
+}
+
+Node::~Node() {
+  // Children go first, so their handles are cleared while the parent still exists.
+  while (!children_.empty()) children_.pop_back();
+  life_->node = nullptr;
+}
+
+void Node::setName(std::string name) {
+  name_ = parent_ ? parent_->uniqueChildName(name, this) : std::move(name);
+}
+
+std::string Node::uniqueChildName(const std::string& wanted, const Node* except) const {
+  auto taken = [&](const std::string& n) {
+    return std::any_of(children_.begin(), children_.end(),
+                       [&](const auto& c) { return c.get() != except && c->name_ == n; });
+  };
+  if (!taken(wanted)) return wanted;
+  for (int i = 2;; ++i) {
+    std::string candidate = wanted + std::to_string(i);
+    if (!taken(candidate)) return candidate;
+  }
+}
+
+Node* Node::addChild(std::unique_ptr<Node> child) {
+  if (!child) return nullptr;
+  Node* raw = child.get();
+  raw->name_ = uniqueChildName(raw->name_, nullptr);
+  raw->parent_ = this;
+  children_.push_back(std::move(child));
+  if (tree_) {
+    raw->enterTreeRecursive(tree_);
+    raw->readyRecursive();
+  }
+  return raw;
+}
+
+std::unique_ptr<Node> Node::removeChild(Node* child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return nullptr;
+  std::unique_ptr<Node> owned = std::move(*it);
+  children_.erase(it);
+  if (owned->tree_) owned->exitTreeRecursive();
+  owned->parent_ = nullptr;
+  return owned;
+}
+
+void Node::moveChild(Node* child, size_t index) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  std::unique_ptr<Node> owned = std::move(*it);
+  children_.erase(it);
+  index = std::min(index, children_.size());
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+}
+
+size_t Node::indexInParent() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  for (size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == this) return i;
+  return 0;
+}
+
+Node* Node::findChild(std::string_view name) const {
+  for (const auto& c : children_)
+    if (c->name_ == name) return c.get();
+  return nullptr;
+}
+
+Node* Node::getNode(std::string_view path) const {
+  const Node* current = this;
+  if (!path.empty() && path.front() == '/') {
+    if (!tree_) return nullptr;
+    current = tree_->root();
+    path.remove_prefix(1);
+    // "/root/..." names the root itself first.
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    if (first != current->name_) return nullptr;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  while (!path.empty() && current) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      current = current->parent_;
+      continue;
+    }
+    current = current->findChild(part);
+  }
+  return const_cast<Node*>(current);
+}
+
+std::string Node::path() const {
+  if (!parent_) return "/" + name_;
+  return parent_->path() + "/" + name_;
+}
+
+bool Node::isAncestorOf(const Node* other) const {
+  for (const Node* p = other ? other->parent_ : nullptr; p; p = p->parent_)
+    if (p == this) return true;
+  return false;
+}
+
+void Node::addToGroup(const std::string& group) {
+  if (groups_.insert(group).second && tree_) tree_->groupAdd(group, this);
+}
+
+void Node::removeFromGroup(const std::string& group) {
+  if (groups_.erase(group) && tree_) tree_->groupRemove(group, this);
+}
+
+PauseMode Node::effectivePauseMode() const {
+  for (const Node* n = this; n; n = n->parent_)
+    if (n->pauseMode != PauseMode::Inherit) return n->pauseMode;
+  return PauseMode::Stop;
+}
+
+bool Node::canProcess() const {
+  if (!tree_) return false;
+  if (!tree_->paused()) return true;
+  return effectivePauseMode() == PauseMode::Always;
+}
+
+void Node::queueFree() {
+  if (queuedForDeletion_) return;
+  if (!tree_) {
+    // Outside the tree nothing else runs this frame; a parentless node is owned by the
+    // caller, so only a detached child can be freed here.
+    queuedForDeletion_ = true;
+    if (parent_) parent_->removeChild(this);
+    return;
+  }
+  queuedForDeletion_ = true;
+  tree_->queueDelete(this);
+}
+
+void Node::enterTreeRecursive(SceneTree* tree) {
+  tree_ = tree;
+  for (const auto& g : groups_) tree->groupAdd(g, this);
+  enterTree();
+  // Index loop: enterTree may add children.
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->enterTreeRecursive(tree);
+}
+
+void Node::readyRecursive() {
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->readyRecursive();
+  if (!ready_ && tree_) {
+    ready_ = true;
+    ready();
+  }
+}
+
+void Node::exitTreeRecursive() {
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) (*it)->exitTreeRecursive();
+  exitTree();
+  if (tree_) {
+    for (const auto& g : groups_) tree_->groupRemove(g, this);
+    tree_->nodeLeft(this);
+  }
+  tree_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/node2d.h"
+
+namespace engine {
+
+Node2D* Node2D::parent2D() const {
+  for (Node* p = parent(); p; p = p->parent())
+    if (auto* n = dynamic_cast<Node2D*>(p)) return n;
+  return nullptr;
+}
+
+Transform2D Node2D::globalTransform() const {
+  Node2D* p = parent2D();
+  return p ? p->globalTransform() * transform() : transform();
+}
+
+void Node2D::setGlobalTransform(const Transform2D& t) {
+  Node2D* p = parent2D();
+  if (!p) {
+    setTransform(t);
+    return;
+  }
+  Transform2D pg = p->globalTransform();
+  Transform2D local = pg.inverse() * t;
+  setTransform(local);
+}
+
+void Node2D::setGlobalPosition(Vec2 g) {
+  Node2D* p = parent2D();
+  position = p ? p->globalTransform().applyInverse(g) : g;
+}
+
+bool Node2D::isVisibleInTree() const {
+  for (const Node* n = this; n; n = n->parent())
+    if (auto* n2 = dynamic_cast<const Node2D*>(n); n2 && !n2->visible) return false;
+  return true;
+}
+
+int Node2D::effectiveZ() const {
+  int z = zIndex;
+  if (!zAsRelative) return z;
+  for (Node2D* p = parent2D(); p; p = p->parent2D()) {
+    z += p->zIndex;
+    if (!p->zAsRelative) break;
+  }
+  return z;
+}
+
+}  // namespace engine

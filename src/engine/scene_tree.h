@@ -1,0 +1,115 @@
+// The scene tree and its main loop: input, fixed physics ticks in game time, frame updates,
+// timers and tweens, deferred calls and frees, in that order every frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input_event.h"
+#include "engine/node.h"
+#include "engine/timer.h"
+
+namespace engine {
+
+class PhysicsWorld;
+
+class SceneTree {
+ public:
+  // Length of one physics tick in game seconds.
+  static constexpr double PHYSICS_TICK = 1.0 / 60.0;
+  // At most this many ticks run in one frame, so a stalled frame cannot snowball.
+  static constexpr int MAX_TICKS_PER_FRAME = 16;
+
+  SceneTree();
+  ~SceneTree();
+  SceneTree(const SceneTree&) = delete;
+  SceneTree& operator=(const SceneTree&) = delete;
+
+  // The root node, named "root"; always in the tree.
+  Node* root() const { return root_.get(); }
+  // The tree that was made last and still lives (one per program; tests make their own).
+  static SceneTree* current();
+
+  // Runs one frame of `realDt` real seconds (the headless driver passes a fixed value).
+  void frame(double realDt);
+
+  // Queues an event for the next frame's input stage.
+  void pushInput(const InputEvent& event);
+  // Dispatches an event at once, through all stages.
+  void dispatchInput(const InputEvent& event);
+  // Second and third stages of dispatch (touch buttons, then the control under the pointer);
+  // the interface layer installs it. It sets event.handled when it consumes the event.
+  void setGuiInputHandler(std::function<void(const InputEvent&)> handler) { guiInput_ = std::move(handler); }
+
+  bool paused() const { return paused_; }
+  void setPaused(bool paused) { paused_ = paused; }
+  // Game seconds per real second: 1.8 gives 108 physics ticks per real second.
+  double timeScale() const { return timeScale_; }
+  void setTimeScale(double scale) { timeScale_ = scale > 0.0 ? scale : 1.0; }
+
+  // Frames completed since the tree was made.
+  uint64_t frameCount() const { return frames_; }
+  // Physics ticks run since the tree was made.
+  uint64_t physicsTicks() const { return ticks_; }
+  // Real milliseconds since the tree was made (sum of the frame lengths).
+  uint64_t msecSinceStart() const { return static_cast<uint64_t>(realTime_ * 1000.0); }
+  // Game seconds since the tree was made, not counting paused time.
+  double gameTime() const { return gameTime_; }
+
+  // A timer of `seconds` game seconds. With an owner it is dropped when the owner is freed.
+  std::shared_ptr<Timer> createTimer(double seconds, bool repeat = false, bool whilePaused = false,
+                                     Node* owner = nullptr);
+  // A tween that starts advancing this frame. With an owner it stops when the owner is freed.
+  std::shared_ptr<Tween> createTween(Node* owner = nullptr, bool whilePaused = false);
+
+  // Nodes of a group, in the order they joined it.
+  std::vector<Node*> nodesInGroup(const std::string& group) const;
+
+  // The physics world stepped on every tick while the tree is not paused.
+  PhysicsWorld& physics();
+
+  // Runs when a Quit event reaches the end of dispatch unconsumed.
+  void setQuitHandler(std::function<void()> fn) { quitHandler_ = std::move(fn); }
+  // Asks the driver to end the program after this frame.
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  friend class Node;
+  void groupAdd(const std::string& group, Node* node);
+  void groupRemove(const std::string& group, Node* node);
+  void queueDelete(Node* node);
+  void nodeLeft(Node* node);
+
+  void physicsTick();
+  void processNode(Node* node, double dt);
+  void physicsProcessNode(Node* node, double dt);
+  void inputNode(Node* node, const InputEvent& e, bool unhandled);
+  void advanceTimers(double dt);
+  void flushFrees();
+
+  std::unique_ptr<Node> root_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::vector<InputEvent> pendingInput_;
+  std::function<void(const InputEvent&)> guiInput_;
+  std::function<void()> quitHandler_;
+  std::map<std::string, std::vector<Node*>> groups_;
+  std::vector<Weak<Node>> toFree_;
+  std::vector<std::shared_ptr<Timer>> timers_;
+  std::vector<std::shared_ptr<Tween>> tweens_;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  double timeScale_ = 1.0;
+  double accumulator_ = 0.0;
+  double realTime_ = 0.0;
+  double gameTime_ = 0.0;
+  uint64_t frames_ = 0;
+  uint64_t ticks_ = 0;
+  SceneTree* previous_ = nullptr;
+};
+
+}  // namespace engine

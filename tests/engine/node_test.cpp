@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene_tree.h"
+
+using namespace engine;
+
+TEST(Node, Placeholder) {
+  SceneTree tree;
+  EXPECT_EQ(tree.root()->name(), "root");
+}
