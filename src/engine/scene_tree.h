@@ -2,6 +2,7 @@
 // timers and tweens, deferred calls and frees, in that order every frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,7 +57,7 @@ class SceneTree {
   // Physics ticks run since the tree was made.
   uint64_t physicsTicks() const { return ticks_; }
   // Real milliseconds since the tree was made (sum of the frame lengths).
-  uint64_t msecSinceStart() const { return static_cast<uint64_t>(realTime_ * 1000.0); }
+  uint64_t msecSinceStart() const { return static_cast<uint64_t>(std::llround(realTime_ * 1000.0)); }
   // Game seconds since the tree was made, not counting paused time.
   double gameTime() const { return gameTime_; }
 

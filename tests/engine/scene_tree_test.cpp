@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene_tree.h"
+#include "engine/signal.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every callback into a shared journal.
+struct Probe : Node {
+  std::vector<std::string>* journal;
+  Probe(std::string name, std::vector<std::string>* j) : Node(std::move(name)), journal(j) {}
+  void ready() override { journal->push_back("ready " + name()); }
+  void process(double) override { journal->push_back("process " + name()); }
+  void physicsProcess(double) override { journal->push_back("physics " + name()); }
+};
+
+std::unique_ptr<Probe> probe(const std::string& n, std::vector<std::string>& j) { return std::make_unique<Probe>(n, &j); }
+
+}  // namespace
+
+TEST(SceneTree, ReadyRunsChildrenFirstAndAtOnceWhenAddedToALiveTree) {
+  SceneTree tree;
+  std::vector<std::string> j;
+  auto a = probe("a", j);
+  auto* b = a->add(probe("b", j));
+  b->add(probe("c", j));
+  a->add(probe("d", j));
+  EXPECT_TRUE(j.empty()) << "nothing is ready outside the tree";
+
+  tree.root()->addChild(std::move(a));
+  EXPECT_EQ(j, (std::vector<std::string>{"ready c", "ready b", "ready d", "ready a"}));
+
+  j.clear();
+  Node* a2 = tree.root()->getNode("a");
+  a2->add(probe("late", j));
+  EXPECT_EQ(j, (std::vector<std::string>{"ready late"})) << "ready inside the add";
+}
+
+TEST(SceneTree, ProcessAndPhysicsRunInPreOrder) {
+  SceneTree tree;
+  std::vector<std::string> j;
+  auto* a = tree.root()->add(probe("a", j));
+  a->add(probe("b", j))->add(probe("c", j));
+  a->add(probe("d", j));
+  j.clear();
+  tree.frame(1.0 / 60.0);
+  EXPECT_EQ(j, (std::vector<std::string>{"physics a", "physics b", "physics c", "physics d", "process a", "process b",
+                                         "process c", "process d"}));
+}
+
+TEST(SceneTree, PathsNamesAndGroups) {
+  SceneTree tree;
+  auto* a = tree.root()->make<Node>("a");
+  auto* b = a->make<Node>("b");
+  auto* dup = a->make<Node>("b");
+  EXPECT_NE(dup->name(), "b") << "siblings get unique names";
+  EXPECT_EQ(tree.root()->getNode("a/b"), b);
+  EXPECT_EQ(b->getNode(".."), a);
+  EXPECT_EQ(b->getNode("../b"), b);
+  EXPECT_EQ(b->getNode("/root/a"), a);
+  EXPECT_EQ(a->getNode("missing/b"), nullptr);
+  EXPECT_EQ(b->path(), "/root/a/b");
+
+  b->addToGroup("cars");
+  auto detached = std::make_unique<Node>("x");
+  detached->addToGroup("cars");
+  EXPECT_EQ(tree.nodesInGroup("cars"), std::vector<Node*>{b}) << "only nodes in the tree are listed";
+  Node* x = a->addChild(std::move(detached));
+  EXPECT_EQ(tree.nodesInGroup("cars"), (std::vector<Node*>{b, x}));
+  a->removeChild(b).reset();
+  EXPECT_EQ(tree.nodesInGroup("cars"), std::vector<Node*>{x});
+}
+
+TEST(SceneTree, PauseModes) {
+  struct Counter : Node {
+    int n = 0;
+    using Node::Node;
+    void process(double) override { ++n; }
+  };
+  SceneTree tree;
+  auto* stop = tree.root()->make<Counter>("stop");
+  auto* always = tree.root()->make<Counter>("always");
+  always->pauseMode = PauseMode::Always;
+  auto* inheritsAlways = always->make<Counter>("child");
+  auto* stopsUnderAlways = always->make<Counter>("stopper");
+  stopsUnderAlways->pauseMode = PauseMode::Stop;
+
+  tree.setPaused(true);
+  tree.frame(1.0 / 60.0);
+  EXPECT_EQ(stop->n, 0);
+  EXPECT_EQ(always->n, 1);
+  EXPECT_EQ(inheritsAlways->n, 1);
+  EXPECT_EQ(stopsUnderAlways->n, 0);
+  tree.setPaused(false);
+  tree.frame(1.0 / 60.0);
+  EXPECT_EQ(stop->n, 1);
+  EXPECT_EQ(stopsUnderAlways->n, 1);
+}
+
+TEST(SceneTree, QueueFreeWaitsForTheEndOfTheFrameAndWeakHandlesReportIt) {
+  struct Freer : Node {
+    Node* victim = nullptr;
+    bool sawVictimAfterFree = false;
+    using Node::Node;
+    void process(double) override {
+      if (!victim) return;
+      victim->queueFree();
+      victim->queueFree();  // twice is harmless
+      sawVictimAfterFree = victim->getNode("kid") != nullptr;
+      victim = nullptr;
+    }
+  };
+  SceneTree tree;
+  auto* f = tree.root()->make<Freer>("f");
+  auto* v = tree.root()->make<Node>("v");
+  Weak<Node> kid = v->make<Node>("kid");
+  Weak<Node> wv = v;
+  f->victim = v;
+  tree.frame(1.0 / 60.0);
+  EXPECT_TRUE(f->sawVictimAfterFree) << "still usable within the frame";
+  EXPECT_FALSE(wv);
+  EXPECT_FALSE(kid) << "children go with their parent";
+  EXPECT_EQ(tree.root()->getNode("v"), nullptr);
+}
+
+TEST(Signal, DeferredListenersRunAtTheEndOfTheFrameInConnectionOrder) {
+  SceneTree tree;
+  Signal<int> s;
+  std::vector<std::string> j;
+  s.connect([&](int v) { j.push_back("deferred1 " + std::to_string(v)); }, CONNECT_DEFERRED);
+  s.connect([&](int v) { j.push_back("now " + std::to_string(v)); });
+  s.connect([&](int v) { j.push_back("deferred2 " + std::to_string(v)); }, CONNECT_DEFERRED);
+
+  struct Emitter : Node {
+    Signal<int>* sig;
+    std::vector<std::string>* j;
+    Emitter(Signal<int>* s, std::vector<std::string>* journal) : Node("e"), sig(s), j(journal) {}
+    void process(double) override {
+      sig->emit(7);
+      j->push_back("after emit");
+    }
+  };
+  tree.root()->make<Emitter>(&s, &j);
+  tree.frame(1.0 / 60.0);
+  EXPECT_EQ(j, (std::vector<std::string>{"now 7", "after emit", "deferred1 7", "deferred2 7"}));
+}
+
+TEST(Signal, OneShotDisconnectAllAndFreedListeners) {
+  SceneTree tree;
+  Signal<> s;
+  int once = 0, always = 0, owned = 0, ownedDeferred = 0;
+  s.connect([&] { ++once; }, CONNECT_ONESHOT);
+  s.connect([&] { ++always; });
+  auto* listener = tree.root()->make<Node>("listener");
+  s.connect([&] { ++owned; }, CONNECT_DEFAULT, listener);
+  s.connect([&] { ++ownedDeferred; }, CONNECT_DEFERRED, listener);
+
+  s.emit();
+  s.emit();
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(always, 2);
+  EXPECT_EQ(owned, 2);
+  EXPECT_EQ(ownedDeferred, 0) << "deferred calls wait for the end of the frame";
+
+  // The listener is freed after its deferred calls were queued and before they run.
+  tree.root()->removeChild(listener).reset();
+  tree.frame(1.0 / 60.0);
+  EXPECT_EQ(ownedDeferred, 0) << "a freed listener is never called";
+  s.emit();
+  EXPECT_EQ(owned, 2);
+  EXPECT_EQ(s.connectionCount(), 1u);
+
+  s.disconnectAll();
+  s.emit();
+  EXPECT_EQ(always, 3);
+  EXPECT_EQ(s.connectionCount(), 0u);
+}
+
+TEST(SceneTree, PhysicsTickCountsFollowGameTime) {
+  struct Ticks : Node {
+    int n = 0;
+    using Node::Node;
+    void physicsProcess(double dt) override {
+      EXPECT_DOUBLE_EQ(dt, 1.0 / 60.0);
+      ++n;
+    }
+  };
+  struct Case {
+    double scale;
+    double fps;
+    int expectedTicksPerSecond;
+  };
+  for (Case c : {Case{1.0, 60, 60}, Case{1.8, 60, 108}, Case{1.0, 144, 60}, Case{1.8, 30, 108}, Case{1.0, 30, 60}}) {
+    SceneTree tree;
+    auto* t = tree.root()->make<Ticks>("t");
+    tree.setTimeScale(c.scale);
+    for (int i = 0; i < static_cast<int>(c.fps) * 10; ++i) tree.frame(1.0 / c.fps);
+    EXPECT_NEAR(t->n, c.expectedTicksPerSecond * 10, 1) << "scale " << c.scale << " at " << c.fps << " fps";
+    EXPECT_EQ(tree.msecSinceStart(), 10000u);
+    EXPECT_EQ(tree.frameCount(), static_cast<uint64_t>(c.fps * 10));
+  }
+}
+
+TEST(SceneTree, ProcessReceivesTheScaledFrameTime) {
+  struct Dt : Node {
+    double last = 0;
+    using Node::Node;
+    void process(double dt) override { last = dt; }
+  };
+  SceneTree tree;
+  auto* d = tree.root()->make<Dt>("d");
+  tree.setTimeScale(1.8);
+  tree.frame(0.5);
+  EXPECT_DOUBLE_EQ(d->last, 0.9);
+}
+
+TEST(Timer, RunsInGameTimeAndRespectsPause) {
+  SceneTree tree;
+  int oneShot = 0, repeating = 0, pausedOne = 0;
+  tree.createTimer(1.0)->timeout.connect([&] { ++oneShot; });
+  tree.createTimer(0.5, true)->timeout.connect([&] { ++repeating; });
+  tree.createTimer(1.0, false, true)->timeout.connect([&] { ++pausedOne; });
+
+  tree.setTimeScale(2.0);
+  for (int i = 0; i < 30; ++i) tree.frame(1.0 / 60.0);  // 0.5 real s = 1.0 game s
+  EXPECT_EQ(oneShot, 1);
+  EXPECT_EQ(repeating, 2);
+  EXPECT_EQ(pausedOne, 1);
+
+  SceneTree paused;
+  int stopped = 0, runs = 0;
+  paused.createTimer(0.5)->timeout.connect([&] { ++stopped; });
+  paused.createTimer(0.5, false, true)->timeout.connect([&] { ++runs; });
+  paused.setPaused(true);
+  for (int i = 0; i < 60; ++i) paused.frame(1.0 / 60.0);
+  EXPECT_EQ(stopped, 0);
+  EXPECT_EQ(runs, 1);
+  paused.setPaused(false);
+  for (int i = 0; i < 30; ++i) paused.frame(1.0 / 60.0);
+  EXPECT_EQ(stopped, 1);
+}
+
+TEST(Timer, OwnedTimerIsDroppedWithItsOwner) {
+  SceneTree tree;
+  auto* owner = tree.root()->make<Node>("o");
+  int fired = 0;
+  tree.createTimer(0.1, false, false, owner)->timeout.connect([&] { ++fired; });
+  owner->queueFree();
+  for (int i = 0; i < 20; ++i) tree.frame(1.0 / 60.0);
+  EXPECT_EQ(fired, 0);
+}
+
+TEST(Tween, EasesInGameTimeAndAnnouncesFinished) {
+  struct Case {
+    Ease ease;
+    double atQuarter;
+  };
+  for (Case c : {Case{Ease::Linear, 25.0}, Case{Ease::SineInOut, 100.0 * (1 - std::cos(PI * 0.25)) / 2}}) {
+    SceneTree tree;
+    double value = -1;
+    int finished = 0;
+    auto tw = tree.createTween();
+    tw->property(&value, 0.0, 100.0, 1.0, c.ease);
+    tw->finished.connect([&] { ++finished; });
+    tree.setTimeScale(2.0);
+    for (int i = 0; i < 8; ++i) tree.frame(1.0 / 64.0);  // 0.125 real s = 0.25 game s
+    EXPECT_NEAR(value, c.atQuarter, 1e-9);
+    for (int i = 0; i < 40; ++i) tree.frame(1.0 / 64.0);
+    EXPECT_DOUBLE_EQ(value, 100.0);
+    EXPECT_EQ(finished, 1);
+  }
+}
+
+TEST(Tween, PausedTreeHoldsTweensUnlessTheyRunWhilePaused) {
+  SceneTree tree;
+  float held = 0, moving = 0;
+  tree.createTween()->property(&held, 0, 1, 0.5);
+  tree.createTween(nullptr, true)->property(&moving, 0, 1, 0.5);
+  tree.setPaused(true);
+  for (int i = 0; i < 60; ++i) tree.frame(1.0 / 60.0);
+  EXPECT_EQ(held, 0.0f);
+  EXPECT_EQ(moving, 1.0f);
+}
+
+TEST(Tween, KilledOrOwnerFreedTweenStopsWriting) {
+  SceneTree tree;
+  auto* owner = tree.root()->make<Node>("o");
+  double a = 0, b = 0;
+  auto ta = tree.createTween();
+  ta->property(&a, 0, 10, 1.0);
+  tree.createTween(owner)->property(&b, 0, 10, 1.0);
+  tree.frame(0.1);
+  double aAtKill = a;
+  ta->kill();
+  owner->queueFree();
+  tree.frame(0.1);
+  double bAfterFree = b;
+  tree.frame(0.5);
+  EXPECT_EQ(a, aAtKill);
+  EXPECT_EQ(b, bAfterFree);
+}
