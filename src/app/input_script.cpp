@@ -225,7 +225,7 @@ std::string parseLine(const std::string& text, int line, std::vector<ScriptedEve
   if (!kind) return "no event (expected one of action, key, touch, drag, mouse, wheel, axis, button, resize, back, quit)";
   for (const auto& [name, value] : obj.items()) {
     if (name == "frame" || name == kind->name || kind->fields.count(name)) continue;
-    return "unknown field \"" + name + "\" for a " + kind->name + " event";
+    return "unknown field \"" + name + "\" for \"" + kind->name + "\"";
   }
   std::vector<InputEvent> events = eventsOf(kind->name, r);
   if (!r.error.empty()) return r.error;
