@@ -36,13 +36,16 @@ InputScript loadInputScript(const std::string& path);
 // Hands out the events of each frame, in file order within the frame.
 class InputScriptPlayer {
  public:
+  // A player with no events.
   InputScriptPlayer() = default;
+  // Takes the events of a parsed script.
   explicit InputScriptPlayer(std::vector<ScriptedEvent> events);
 
   // The events of this frame (empty when it has none).
   std::vector<engine::InputEvent> eventsFor(uint64_t frame) const;
   // How many events lie on frames at or after `frame` (events a run of `frame` frames never plays).
   size_t countFrom(uint64_t frame) const;
+  // True when the script has no events at all.
   bool empty() const { return events_.empty(); }
 
  private:

@@ -29,23 +29,27 @@ struct Options {
   static constexpr int MAX_SIDE = 16384;
   static constexpr double MAX_FPS = 1000.0;
 
+  // Print the usage or the version and exit.
   bool help = false;
   bool version = false;
   // No window, no sound, fixed frame length 1/fps.
   bool headless = false;
   // How many frames to run; absent means until quit in a window and 1 frame headless.
   std::optional<int> frames;
+  // Frames per second: the headless frame length is 1/fps; a window run is capped at it.
   double fps = DEFAULT_FPS;
+  // --size, in pixels.
   int width = DEFAULT_WIDTH;
   int height = DEFAULT_HEIGHT;
-  // Empty when not given.
+  // Paths from --input, --screenshot, --resources, --data-dir and --log; empty when not given.
   std::string inputFile;
   std::string screenshotFile;
   std::string resourcesDir;
   std::string dataDir;
   std::string logFile;
 
-  // Parsed now, acted on by the game layer.
+  // --level, --trace, --catalogue, --save-dump, --save-import, --check-levels: parsed here,
+  // acted on by the game layer.
   std::optional<LevelChoice> level;
   std::string traceFile;
   bool catalogue = false;

@@ -22,6 +22,7 @@ struct DirEntry {
 
 // The resource root: VARNOCK_DEFAULT_RESOURCES unless setResourceRoot changed it.
 const std::string& resourceRoot();
+// Replaces the resource root (--resources); a missing folder is accepted here and reported by the driver.
 void setResourceRoot(std::string dir);
 // A path under the resource root ("assets/sfx/idle.ogg" -> "<root>/assets/sfx/idle.ogg").
 std::string resourcePath(std::string_view relative);
@@ -33,7 +34,9 @@ std::string joinPath(std::string_view a, std::string_view b);
 std::optional<std::string> readText(const std::string& path);
 // Replaces the file with `text`; false when it cannot be written. The folder must exist.
 bool writeText(const std::string& path, std::string_view text);
+// False for a missing path and for one that cannot be inspected.
 bool exists(const std::string& path);
+// True for a folder or a link to one.
 bool isDirectory(const std::string& path);
 // Creates the folder and its parents; true when it exists afterwards.
 bool makeDirs(const std::string& path);

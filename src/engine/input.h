@@ -35,7 +35,9 @@ class Input {
   // Deadzone of the default axis bindings and of bindGamepadAxis when none is given.
   static constexpr double DEFAULT_DEADZONE = 0.2;
 
+  // The program's one input state, which the scene tree feeds.
   static Input& get();
+  // Starts with the default actions and bindings (see docs/input.md).
   Input();
 
   // Updates the state from one event (the tree calls it before dispatching the event).
