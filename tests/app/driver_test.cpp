@@ -1,2 +1,109 @@
+#include "app/driver.h"
+
 #include <gtest/gtest.h>
-TEST(Driver, Placeholder) { SUCCEED(); }
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/files.h"
+
+namespace app {
+namespace {
+namespace fs = std::filesystem;
+
+// Runs the built program with a shell argument string; returns its exit code and outputs.
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "varnock-driver-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Outcome run(const std::string& args) {
+    std::string out = dir + "/stdout", err = dir + "/stderr";
+    std::string cmd = std::string("'") + VARNOCK_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    int status = std::system(cmd.c_str());
+    Outcome r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = engine::files::readText(out).value_or("");
+    r.err = engine::files::readText(err).value_or("");
+    return r;
+  }
+  std::string dir;
+};
+
+TEST_F(DriverTest, UsageErrorsPrintOneLineAndExitTwo) {
+  struct Case {
+    const char* args;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"--bogus", "varnock: unknown option --bogus (see --help)\n"},
+      {"--frames", "varnock: --frames needs a value\n"},
+      {"--size 12", "varnock: --size needs WIDTHxHEIGHT in pixels (like 1280x720), not \"12\"\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.code, EXIT_USAGE) << c.args;
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(DriverTest, BadInputScriptNamesFileAndLine) {
+  std::string script = dir + "/in.jsonl";
+  ASSERT_TRUE(engine::files::writeText(script, "{\"frame\":0,\"quit\":true}\n{\"frame\":1,\"key\":\"Nope\"}\n"));
+  Outcome r = run("--headless --input '" + script + "'");
+  EXPECT_EQ(r.code, EXIT_USAGE);
+  EXPECT_EQ(r.err, "varnock: " + script + ":2: unknown key name \"Nope\"\n");
+  Outcome missing = run("--headless --input '" + dir + "/none.jsonl'");
+  EXPECT_EQ(missing.code, EXIT_USAGE);
+  EXPECT_EQ(missing.err, "varnock: " + dir + "/none.jsonl: cannot read the input script\n");
+}
+
+TEST_F(DriverTest, VersionAndHelp) {
+  Outcome v = run("--version");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, std::string("varnock ") + VARNOCK_VERSION + "\n");
+  Outcome h = run("--help");
+  EXPECT_EQ(h.code, 0);
+  EXPECT_EQ(h.out, usageText());
+}
+
+TEST_F(DriverTest, HeadlessRunWithScriptSucceeds) {
+  std::string script = dir + "/in.jsonl";
+  ASSERT_TRUE(engine::files::writeText(script, "{\"frame\":1,\"key\":\"Space\"}\n"));
+  Outcome r = run("--headless --frames 3 --resources '" + dir + "' --data-dir '" + dir + "/data' --input '" + script + "'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // Headless runs keep no log file of their own.
+  EXPECT_FALSE(fs::exists(dir + "/data/varnock.log"));
+}
+
+TEST_F(DriverTest, WindowRunLogsToTheDataFolder) {
+  Outcome r = run("--frames 2 --fps 1000 --size 320x200 --resources '" + dir + "/missing' --data-dir '" + dir + "/data'");
+  if (r.err.find("window cannot be opened") != std::string::npos) GTEST_SKIP() << r.err;
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::string line = "resource folder not found: " + dir + "/missing\n";
+  EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+  EXPECT_NE(engine::files::readText(dir + "/data/varnock.log").value_or("").find(line), std::string::npos);
+}
+
+TEST_F(DriverTest, LogFlagOverridesTheLogFile) {
+  Outcome r = run("--headless --resources '" + dir + "/missing' --log '" + dir + "/run.log'");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(engine::files::readText(dir + "/run.log"), "resource folder not found: " + dir + "/missing\n");
+}
+
+}  // namespace
+}  // namespace app

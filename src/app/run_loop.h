@@ -1,0 +1,47 @@
+// The frame loop of a run: headless with fixed-length frames, or in a window with real frame
+// times. Rendering stays outside, behind the hooks, so the loop knows nothing of drawing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <SDL_video.h>
+
+#include "app/input_script.h"
+#include "app/options.h"
+#include "engine/scene_tree.h"
+
+namespace app {
+
+// Longest frame a window run hands the tree, in real seconds; a stall counts as this much.
+constexpr double MAX_FRAME_TIME = 0.1;
+// Title of the game window.
+constexpr const char* WINDOW_TITLE = "Varnock";
+
+struct RunHooks {
+  // Window runs only: the window exists and no frame has run yet (make the renderer here,
+  // with vsync).
+  std::function<void(SDL_Window*)> windowCreated;
+  // After every frame: draw the tree (and present it, in a window).
+  std::function<void(engine::SceneTree&)> draw;
+  // After the last frame, when --screenshot is given: save the last drawn frame as PNG.
+  // Returns false on failure, which the loop logs.
+  std::function<bool(const std::string& path)> saveScreenshot;
+  // Window runs only: the window is about to close (release the renderer here).
+  std::function<void()> windowClosing;
+};
+
+// What a run did, for the caller and tests.
+struct RunResult {
+  int exitCode = 0;  // 0, or 1 when the window could not be opened
+  int frames = 0;    // frames run
+};
+
+// Runs frames until --frames is reached or the tree asks to quit. Installs a quit handler
+// that ends the run (a node that wants to stay open consumes the Quit event). Scripted
+// events of frame k (counted from 0 in this run) are pushed just before the k-th frame.
+// Headless runs use the null audio backend; window runs open the sound device.
+RunResult runLoop(const Options& options, engine::SceneTree& tree, const RunHooks& hooks,
+                  const InputScriptPlayer& script);
+
+}  // namespace app

@@ -1,0 +1,106 @@
+#include "engine/files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/log.h"
+
+namespace engine::files {
+namespace {
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "varnock-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    setUserDataDir("");
+    fs::remove_all(dir);
+  }
+  std::string path(const std::string& rel) const { return joinPath(dir, rel); }
+  std::string dir;
+};
+
+TEST_F(FilesTest, ListsFolderSortedWithKinds) {
+  fs::create_directories(path("b_dir"));
+  ASSERT_TRUE(writeText(path("level10.tmj"), "x"));
+  ASSERT_TRUE(writeText(path("level2.tmj"), "y"));
+  ASSERT_TRUE(writeText(path("A.txt"), ""));
+  auto list = listDir(dir);
+  ASSERT_TRUE(list);
+  std::vector<DirEntry> want = {{"A.txt", false}, {"b_dir", true}, {"level10.tmj", false}, {"level2.tmj", false}};
+  EXPECT_EQ(*list, want);
+  EXPECT_FALSE(listDir(path("nope")));
+  EXPECT_FALSE(listDir(path("A.txt")));
+  auto empty = listDir(path("b_dir"));
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(FilesTest, ReadsAndWritesText) {
+  std::string text("line one\n\0binary\xff", 17);
+  ASSERT_TRUE(writeText(path("t.txt"), text));
+  EXPECT_EQ(readText(path("t.txt")), text);
+  EXPECT_FALSE(readText(path("missing.txt")));
+  EXPECT_FALSE(readText(dir));
+  EXPECT_FALSE(writeText(path("no/such/folder/t.txt"), "x"));
+}
+
+TEST(Files, JoinPath) {
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {"res", "assets/x.ogg", "res/assets/x.ogg"}, {"res/", "x", "res/x"}, {"", "x", "x"},
+      {"res", "", "res"},                          {"res", "/abs", "/abs"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(joinPath(c.a, c.b), c.joined);
+}
+
+TEST(Files, DefaultUserDataFolder) {
+  EXPECT_EQ(defaultUserDataDir("/xdg", "/home/u"), "/xdg/varnock");
+  EXPECT_EQ(defaultUserDataDir("relative", "/home/u"), "/home/u/.local/share/varnock");
+  EXPECT_EQ(defaultUserDataDir("", "/home/u"), "/home/u/.local/share/varnock");
+  EXPECT_EQ(defaultUserDataDir(nullptr, "/home/u"), "/home/u/.local/share/varnock");
+  EXPECT_EQ(defaultUserDataDir(nullptr, nullptr), "varnock-data");
+}
+
+TEST_F(FilesTest, UserDataFolderIsCreatedOnDemand) {
+  setUserDataDir(path("data/nested"));
+  EXPECT_FALSE(isDirectory(path("data/nested")));
+  auto got = userDataDir();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, path("data/nested"));
+  EXPECT_TRUE(isDirectory(*got));
+}
+
+TEST_F(FilesTest, UncreatableUserDataFolderIsReportedOnce) {
+  ASSERT_TRUE(writeText(path("file"), ""));
+  setUserDataDir(path("file/data"));
+  std::vector<std::string> lines;
+  int sink = log::addSink([&](const std::string& l) { lines.push_back(l); });
+  log::setQuiet(true);
+  EXPECT_FALSE(userDataDir());
+  EXPECT_FALSE(userDataDir());
+  log::setQuiet(false);
+  log::removeSink(sink);
+  EXPECT_EQ(lines, std::vector<std::string>{"user data folder cannot be created: " + path("file/data")});
+}
+
+TEST(Files, ResourceRootDefaultsToTheBuildSetting) {
+  EXPECT_EQ(resourceRoot(), VARNOCK_DEFAULT_RESOURCES);
+  setResourceRoot("/elsewhere");
+  EXPECT_EQ(resourcePath("Resources/levels"), "/elsewhere/Resources/levels");
+  setResourceRoot(VARNOCK_DEFAULT_RESOURCES);
+}
+
+}  // namespace
+}  // namespace engine::files
