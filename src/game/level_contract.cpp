@@ -1,0 +1,287 @@
+#include "game/level_contract.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace game {
+namespace {
+
+using P = TiledPropertyType;
+using S = TiledShape;
+
+struct PropertySpec {
+  std::string_view name;
+  TiledPropertyType type;
+};
+
+// What each object class may carry: its shapes, and the types of the properties it reads.
+struct ObjectSpec {
+  std::string_view type;
+  std::vector<TiledShape> shapes;
+  std::vector<PropertySpec> properties;
+  // Rectangles and ellipses of this class need a size.
+  bool needsSize;
+};
+
+const std::vector<ObjectSpec>& objectSpecs() {
+  static const std::vector<ObjectSpec> specs = {
+      {"truckPlaceholder",
+       {S::Point, S::Rectangle, S::Ellipse},
+       {{"truckType", P::Int}, {TRAILER_SIZE_PROPERTY, P::Int}, {"trailerAxlesType", P::String},
+        {"truck_hue", P::Float}, {"truck_sat", P::Float}, {"truck_bri", P::Float},
+        {"trailer_hue", P::Float}, {"trailer_sat", P::Float}, {"trailer_bri", P::Float}},
+       false},
+      {"parking", {S::Rectangle, S::Point}, {{"autoWidth", P::Bool}, {"direct", P::Bool}}, true},
+      {"asphalt", {S::Rectangle, S::Polygon, S::Ellipse}, {{"color", P::Color}, {"texture", P::File}}, true},
+      {"line", {S::Polyline, S::Polygon}, {{"color", P::Color}, {"thickness", P::Float}}, false},
+      {"curb",
+       {S::Polyline, S::Polygon},
+       {{"noImpactPenalty", P::Bool}, {"thickness", P::Float}, {"color", P::Color}},
+       false},
+      {"wall",
+       {S::Polyline, S::Polygon},
+       {{"noImpactPenalty", P::Bool}, {"paddingPerc", P::Int}, {"thickness", P::Float}, {"color", P::Color}},
+       false},
+      {"tallwall",
+       {S::Polyline, S::Polygon},
+       {{"noImpactPenalty", P::Bool}, {"paddingPerc", P::Int}, {"thickness", P::Float}, {"color", P::Color}},
+       false},
+      {"scalableBuilding",
+       {S::Rectangle},
+       {{"noImpactPenalty", P::Bool}, {"collisionMarginH", P::Int}, {"collisionMarginV", P::Int},
+        {"_hue", P::Float}, {"_sat", P::Float}, {"_bri", P::Float}, {"image", P::File}},
+       true},
+      {"polyBuilding", {S::Polygon, S::Rectangle}, {{"color", P::Color}, {"texture", P::File}}, true},
+      {"polyOutlined",
+       {S::Polygon, S::Rectangle},
+       {{"color", P::Color}, {"lineColor", P::Color}, {"thickness", P::Float}},
+       true},
+      {"picture",
+       {S::Rectangle},
+       {{"image", P::File}, {"_hue", P::Float}, {"_sat", P::Float}, {"_bri", P::Float}},
+       true},
+      {"prop",
+       {S::Rectangle, S::Ellipse, S::Polygon},
+       {{"mode", P::String}, {"mass", P::Float}, {"linearDamping", P::Float}, {"angularDamping", P::Float},
+        {"color", P::Color}, {"image", P::File}},
+       true},
+      {"static", {S::Rectangle, S::Ellipse, S::Polygon, S::Polyline}, {{"noImpactPenalty", P::Bool}}, true},
+      {"coin", {S::Point, S::Ellipse}, {}, false},
+      {"coingate", {S::Rectangle, S::Polygon, S::Polyline}, {{"color", P::Color}}, true},
+      {"light", {S::Point, S::Ellipse}, {{"color", P::Color}, {"energy", P::Float}, {"radius", P::Float}}, false},
+  };
+  return specs;
+}
+
+const ObjectSpec* specOf(std::string_view type) {
+  for (const auto& spec : objectSpecs())
+    if (spec.type == type) return &spec;
+  return nullptr;
+}
+
+// The map properties of the level parameters and their types.
+const std::vector<PropertySpec>& mapProperties() {
+  static const std::vector<PropertySpec> specs = {{"maxImpacts", P::Int},   {"maxTime", P::Int},
+                                                  {"maxGoals", P::Int},     {"GOALsEnabled", P::Bool},
+                                                  {"info", P::String},      {"youtubeURL", P::String}};
+  return specs;
+}
+
+// Supported trailer sizes in feet and the axle-scheme letters the placeholder allows for each.
+struct TrailerSize {
+  int feet;
+  std::string_view letters;
+};
+constexpr std::array<TrailerSize, 11> TRAILER_SIZES = {{{1, "abc"},
+                                                        {7, "abc"},
+                                                        {13, "abc"},
+                                                        {20, "a"},
+                                                        {28, "abc"},
+                                                        {35, "abcd"},
+                                                        {40, "abcde"},
+                                                        {45, "abcde"},
+                                                        {48, "abcd"},
+                                                        {53, "abcdefghij"},
+                                                        {100, "abcd"}}};
+
+// Float properties accept ints: Tiled lets authors type either into a number field.
+bool typeFits(TiledPropertyType wanted, TiledPropertyType actual) {
+  return wanted == actual || (wanted == P::Float && actual == P::Int);
+}
+
+std::string describe(const TiledObject& o) {
+  std::string text = "object " + std::to_string(o.id);
+  if (!o.name.empty()) text += " \"" + o.name + "\"";
+  text += " (" + (o.type.empty() ? std::string("no class") : o.type) + ")";
+  return text;
+}
+
+void checkProperties(const TiledProperties& props, const std::vector<PropertySpec>& specs, const std::string& where,
+                     std::vector<std::string>& faults) {
+  for (const auto& spec : specs) {
+    const TiledProperty* p = props.find(spec.name);
+    if (p && !typeFits(spec.type, p->type))
+      faults.push_back(where + ": property \"" + std::string(spec.name) + "\" is " +
+                       std::string(tiledPropertyTypeName(p->type)) + ", it should be " +
+                       std::string(tiledPropertyTypeName(spec.type)));
+  }
+}
+
+void checkShape(const TiledObject& o, const ObjectSpec& spec, std::vector<std::string>& faults) {
+  const std::string where = describe(o);
+  if (std::find(spec.shapes.begin(), spec.shapes.end(), o.shape) == spec.shapes.end()) {
+    std::string allowed;
+    for (TiledShape s : spec.shapes) allowed += (allowed.empty() ? "" : ", ") + std::string(tiledShapeName(s));
+    faults.push_back(where + ": a " + std::string(tiledShapeName(o.shape)) + " cannot be a " + std::string(spec.type) +
+                     " (use " + allowed + ")");
+    return;
+  }
+  if (o.shape == S::Polygon && o.points.size() < 3) faults.push_back(where + ": a polygon needs at least 3 points");
+  if (o.shape == S::Polyline && o.points.size() < 2) faults.push_back(where + ": a polyline needs at least 2 points");
+  if (spec.needsSize && (o.shape == S::Rectangle || o.shape == S::Ellipse) && (o.width <= 0.0 || o.height <= 0.0))
+    faults.push_back(where + ": the " + std::string(tiledShapeName(o.shape)) + " has no size");
+}
+
+void checkPlaceholder(const TiledObject& o, std::vector<std::string>& faults) {
+  const std::string where = describe(o);
+  const PlaceholderSettings s = readPlaceholder(o);
+  const TiledProperty* size = o.properties.find(TRAILER_SIZE_PROPERTY);
+  const bool sizeOk = !size || size->type != P::Int ||
+                      (size->intValue >= 0 && size->intValue <= std::numeric_limits<int>::max() &&
+                       isTrailerSize(static_cast<int>(size->intValue)));
+  if (!sizeOk) {
+    faults.push_back(where + ": trailer size " + std::to_string(size->intValue) +
+                     " is not one of 1, 7, 13, 20, 28, 35, 40, 45, 48, 53, 100");
+  } else {
+    const std::string_view letters = allowedAxleLetters(s.trailerSize);
+    if (s.trailerAxlesType.size() != 1 || letters.find(s.trailerAxlesType.front()) == std::string_view::npos)
+      faults.push_back(where + ": axle scheme \"" + s.trailerAxlesType + "\" is not allowed for a " +
+                       std::to_string(s.trailerSize) + " ft trailer (allowed: " + std::string(letters) + ")");
+  }
+  const TiledProperty* truck = o.properties.find("truckType");
+  if (truck && truck->type == P::Int && (truck->intValue < 1 || truck->intValue > 6))
+    faults.push_back(where + ": truck type " + std::to_string(truck->intValue) + " is not 1 to 6");
+}
+
+bool nestedLayer(const TiledLayer& layer) { return layer.path.find('/') != std::string::npos; }
+
+}  // namespace
+
+bool isLevelObjectType(std::string_view type) {
+  return std::find(LEVEL_OBJECT_TYPES.begin(), LEVEL_OBJECT_TYPES.end(), type) != LEVEL_OBJECT_TYPES.end();
+}
+
+LevelParameters readLevelParameters(const TiledMap& map) {
+  LevelParameters p;
+  const TiledProperties& props = map.properties;
+  auto toInt = [](std::int64_t v) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  p.maxImpacts = toInt(props.getInt("maxImpacts", p.maxImpacts));
+  p.maxTime = toInt(props.getInt("maxTime", p.maxTime));
+  p.maxGoals = toInt(props.getInt("maxGoals", p.maxGoals));
+  p.GOALsEnabled = props.getBool("GOALsEnabled", p.GOALsEnabled);
+  p.info = props.getString("info", p.info);
+  p.youtubeURL = props.getString("youtubeURL", p.youtubeURL);
+  return p;
+}
+
+PlaceholderSettings readPlaceholder(const TiledObject& object) {
+  PlaceholderSettings s;
+  const TiledProperties& props = object.properties;
+  s.position = objectCentre(object);
+  s.rotation = object.rotation;
+  auto small = [](std::int64_t v, int fallback) {
+    return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? fallback
+                                                                                      : static_cast<int>(v);
+  };
+  s.truckType = small(props.getInt("truckType", s.truckType), s.truckType);
+  s.trailerSize = small(props.getInt(TRAILER_SIZE_PROPERTY, s.trailerSize), s.trailerSize);
+  s.trailerAxlesType = props.getString("trailerAxlesType", s.trailerAxlesType);
+  s.truck_hue = props.getFloat("truck_hue", s.truck_hue);
+  s.truck_sat = props.getFloat("truck_sat", s.truck_sat);
+  s.truck_bri = props.getFloat("truck_bri", s.truck_bri);
+  s.trailer_hue = props.getFloat("trailer_hue", s.trailer_hue);
+  s.trailer_sat = props.getFloat("trailer_sat", s.trailer_sat);
+  s.trailer_bri = props.getFloat("trailer_bri", s.trailer_bri);
+  return s;
+}
+
+ParkingSettings readParking(const TiledObject& object) {
+  ParkingSettings s;
+  s.centre = objectCentre(object);
+  s.rotation = object.rotation;
+  if (object.shape == S::Rectangle && object.width > 0.0 && object.height > 0.0) {
+    s.width = object.width;
+    s.height = object.height;
+  }
+  s.autoWidth = object.properties.getBool("autoWidth", s.autoWidth);
+  s.direct = object.properties.getBool("direct", s.direct);
+  return s;
+}
+
+const TiledObject* findContractObject(const TiledMap& map, std::string_view name) {
+  if (const TiledObject* o = map.findObject(name)) return o;
+  const TiledLayer* layer = map.findLayer(name);
+  return layer && !layer->objects.empty() ? &layer->objects.front() : nullptr;
+}
+
+bool isTrailerSize(int feet) {
+  return std::any_of(TRAILER_SIZES.begin(), TRAILER_SIZES.end(), [&](const TrailerSize& t) { return t.feet == feet; });
+}
+
+std::string_view allowedAxleLetters(int feet) {
+  for (const auto& t : TRAILER_SIZES)
+    if (t.feet == feet) return t.letters;
+  return "";
+}
+
+LevelCheck checkLevel(const TiledMapResult& parsed) {
+  LevelCheck check;
+  if (!parsed.ok) {
+    check.faults.push_back(parsed.error);
+    return check;
+  }
+  const TiledMap& map = parsed.map;
+  check.loads = true;
+  for (std::string_view name : {PLACEHOLDER_NAME, PARKING_NAME}) {
+    const TiledObject* o = findContractObject(map, name);
+    if (!o) {
+      check.loads = false;
+      check.faults.push_back(map.findLayer(name) ? "layer \"" + std::string(name) + "\" holds no object"
+                                                 : "no object or layer named \"" + std::string(name) + "\"");
+    } else if (!o->type.empty() && o->type != name) {
+      check.faults.push_back(describe(*o) + ": the " + std::string(name) + " must have the class \"" +
+                             std::string(name) + "\"");
+    }
+  }
+  for (const auto& w : parsed.warnings) check.faults.push_back(w);
+  for (std::string_view name : LEVEL_LAYERS)
+    if (!map.findLayer(name)) check.faults.push_back("no layer named \"" + std::string(name) + "\"");
+  checkProperties(map.properties, mapProperties(), "map", check.faults);
+
+  map.forEachObject([&](const TiledLayer& layer, const TiledObject& o) {
+    // Objects of the authoring grid are dropped at start, whatever they are.
+    if (layer.name == GRID_NAME || o.name == GRID_NAME) return;
+    const ObjectSpec* spec = specOf(o.type);
+    // The contract objects may leave their class empty; they are found by name.
+    if (!spec && o.type.empty() && (o.name == PLACEHOLDER_NAME || o.name == PARKING_NAME)) spec = specOf(o.name);
+    if (!spec) {
+      check.faults.push_back(describe(o) + ": unknown object type \"" + o.type + "\"");
+      return;
+    }
+    checkShape(o, *spec, check.faults);
+    checkProperties(o.properties, spec->properties, describe(o), check.faults);
+    if (spec->type == "truckPlaceholder") checkPlaceholder(o, check.faults);
+    if (spec->type == "prop" && layer.name != "props")
+      check.faults.push_back(describe(o) + ": a prop must lie in the layer \"props\"");
+    if (spec->type == "coin" && nestedLayer(layer))
+      check.faults.push_back(describe(o) + ": a coin must lie in a top-level object layer, not in a group");
+  });
+  return check;
+}
+
+LevelCheck checkLevelFile(const std::filesystem::path& file) { return checkLevel(loadTiledMap(file)); }
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "state/save_record.h"
+
+#include "engine/log.h"
+
+namespace state {
+
+SaveRecord::SaveRecord() : record_(SaveValue::object()) {}
+
+SaveValue& SaveRecord::get_save_var(const std::string& key, SaveValue& fallback) {
+  auto it = record_.find(key);
+  return it == record_.end() ? fallback : *it;
+}
+
+const SaveValue& SaveRecord::get_save_var(const std::string& key) const {
+  static const SaveValue NONE;
+  auto it = record_.find(key);
+  return it == record_.end() ? NONE : *it;
+}
+
+SaveValue SaveRecord::get_save_var(const std::string& key, const SaveValue& fallback) const {
+  auto it = record_.find(key);
+  return it == record_.end() ? fallback : *it;
+}
+
+void SaveRecord::set_save_var(const std::string& key, SaveValue value, bool saveImmediately) {
+  record_[key] = std::move(value);
+  if (saveImmediately) save();
+}
+
+bool SaveRecord::has(const std::string& key) const { return record_.contains(key); }
+
+bool SaveRecord::replaceRecord(SaveValue record) {
+  if (!record.is_object()) {
+    engine::log::line(std::string("save record refused: not a dictionary but ") + record.type_name());
+    return false;
+  }
+  record_ = std::move(record);
+  return true;
+}
+
+void SaveRecord::save() {
+  if (saveHook_) saveHook_();
+}
+
+}  // namespace state

@@ -1,0 +1,56 @@
+// The save record in memory: a dictionary from text keys to JSON values, with the game's two accessors.
+// Writing the record to disk is not done here; `set_save_var` calls the save hook that the owner sets.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace state {
+
+// The record's value type; ordered so that entries keep the order in which they were created.
+using SaveValue = nlohmann::ordered_json;
+
+class SaveRecord {
+ public:
+  // Starts as an empty dictionary with no save hook.
+  SaveRecord();
+
+  // The stored value itself when the key is present, also when it is null; otherwise `fallback`.
+  // Changing the answer in place changes the record. Never creates a key. The reference lives
+  // until the key is erased or the record replaced.
+  SaveValue& get_save_var(const std::string& key, SaveValue& fallback);
+
+  // Read-only look: the stored value (null included), or a null that lives forever.
+  const SaveValue& get_save_var(const std::string& key) const;
+
+  // Read with a temporary fallback: a copy of the stored value (null included), else of the fallback.
+  // To change the record in place use the overload above that takes a fallback you own.
+  SaveValue get_save_var(const std::string& key, const SaveValue& fallback) const;
+
+  // Stores the value under the key; when saveImmediately, runs the save hook at once.
+  void set_save_var(const std::string& key, SaveValue value, bool saveImmediately = true);
+
+  // True when the key is present (whatever its value, null included).
+  bool has(const std::string& key) const;
+
+  // The whole record (a dictionary), for the save file and the dump.
+  const SaveValue& record() const { return record_; }
+
+  // Replaces the whole record, as loading a save file does. A value that is not a dictionary is
+  // refused with a log line, and the record stays as it was. Returns whether it was taken.
+  bool replaceRecord(SaveValue record);
+
+  // Runs the save hook, if any. The hook writes the record to disk; it must not throw.
+  void save();
+
+  // The function that `save` runs; an empty function saves nothing.
+  void setSaveHook(std::function<void()> hook) { saveHook_ = std::move(hook); }
+
+ private:
+  SaveValue record_;
+  std::function<void()> saveHook_;
+};
+
+}  // namespace state
