@@ -64,9 +64,10 @@ struct PlaceholderSettings {
   int truckType = 1;
   // Feet: 1, 7, 13, 20, 28, 35, 40, 45, 48, 53 or 100.
   int trailerSize = 53;
-  // The axle-scheme letter.
+  // The axle-scheme letter; see allowedAxleLetters.
   std::string trailerAxlesType = "c";
-  // Tints: hue 0 to 1, sat and bri -1 to 1; all 0 leaves the picture unchanged.
+  // Tints of the tractor's and the trailer's pictures: hue 0 to 1, sat and bri -1 to 1;
+  // all 0 leaves a picture unchanged.
   double truck_hue = 0.0;
   double truck_sat = 0.0;
   double truck_bri = 0.0;
@@ -100,14 +101,17 @@ ParkingSettings readParking(const TiledObject& object);
 // that name; nullptr when neither exists.
 const TiledObject* findContractObject(const TiledMap& map, std::string_view name);
 
-// Whether the placeholder's trailer size is supported, and the letters it allows.
+// True for a supported trailer size in feet: 1, 7, 13, 20, 28, 35, 40, 45, 48, 53 or 100.
 bool isTrailerSize(int feet);
+// The axle-scheme letters the placeholder allows for that size; "" for an unsupported size.
 std::string_view allowedAxleLetters(int feet);
 
 // The result of checking one level. A level that does not load is refused by the game; every
 // fault, including smaller ones, fails --check-levels.
 struct LevelCheck {
+  // False when the game would refuse the level (no map, no placeholder, no bay).
   bool loads = false;
+  // One clear line per fault, the refusing ones first.
   std::vector<std::string> faults;
 };
 

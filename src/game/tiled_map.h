@@ -28,7 +28,9 @@ std::string_view tiledShapeName(TiledShape shape);
 
 // One object of an object layer.
 struct TiledObject {
+  // Unique within the map; 0 when not written.
   int id = 0;
+  // "" when not named.
   std::string name;
   // The object's class ("class" when present and not empty, else "type").
   std::string type;
@@ -46,6 +48,7 @@ struct TiledObject {
   bool visible = true;
   // The product of the enclosing layers' opacities.
   double opacity = 1.0;
+  // Rectangle when Tiled wrote no shape flag.
   TiledShape shape = TiledShape::Rectangle;
   // Polygon and polyline points in px, relative to (x, y), not rotated.
   std::vector<TiledPoint> points;
@@ -53,6 +56,7 @@ struct TiledObject {
   std::uint32_t gid = 0;
   // Text objects: the text.
   std::string text;
+  // The object's custom properties.
   TiledProperties properties;
 };
 
@@ -61,8 +65,11 @@ enum class TiledLayerKind { ObjectGroup, Group, TileLayer, ImageLayer };
 
 // One layer; a group nests more layers.
 struct TiledLayer {
+  // Unique within the map; 0 when not written.
   int id = 0;
+  // "" when not named.
   std::string name;
+  // What the layer holds: objects, layers, tiles or a picture.
   TiledLayerKind kind = TiledLayerKind::ObjectGroup;
   // Names from the map root down to this layer, "/" between them.
   std::string path;
@@ -77,6 +84,7 @@ struct TiledLayer {
   double opacity = 1.0;
   double offsetX = 0.0;
   double offsetY = 0.0;
+  // The layer's custom properties (not passed on to its children).
   TiledProperties properties;
   // objectgroup: its objects, in file order (the drawing order).
   std::vector<TiledObject> objects;
@@ -92,8 +100,11 @@ struct TiledLayer {
 
 // A tileset reference, as written (external ones keep only firstgid and source).
 struct TiledTileset {
+  // The global id of its first tile.
   int firstGid = 0;
+  // An external tileset's file, relative to the map; "" when embedded.
   std::string source;
+  // Embedded tilesets: name, picture (relative to the map), tile size in px, tile and column counts.
   std::string name;
   std::string image;
   int tileWidth = 0;
@@ -104,8 +115,10 @@ struct TiledTileset {
 
 // The whole map.
 struct TiledMap {
+  // The file format's version ("1.8") and the editor's ("1.8.2").
   std::string version;
   std::string tiledVersion;
+  // Levels are "orthogonal" and "right-down"; kept as written.
   std::string orientation = "orthogonal";
   std::string renderOrder = "right-down";
   // In tiles.
@@ -114,14 +127,19 @@ struct TiledMap {
   // In px.
   int tileWidth = 0;
   int tileHeight = 0;
+  // Infinite maps keep tiles in chunks, which are not read.
   bool infinite = false;
+  // The ids Tiled gives the next new layer and object.
   int nextLayerId = 0;
   int nextObjectId = 0;
+  // The map's background, when one is written.
   bool hasBackgroundColor = false;
   TiledColor backgroundColor;
+  // The map's custom properties: the level parameters.
   TiledProperties properties;
   // Bottom layer first.
   std::vector<TiledLayer> layers;
+  // In file order.
   std::vector<TiledTileset> tilesets;
 
   // The first layer of that name, depth first in file order; nullptr when none.
@@ -136,9 +154,12 @@ struct TiledMap {
 
 // What parsing gives: a map when ok, else the error text; warnings name the parts that were skipped.
 struct TiledMapResult {
+  // True when the text is a Tiled map; then `map` holds it.
   bool ok = false;
   TiledMap map;
+  // Why the text is no map ("not valid JSON: ...", "not a Tiled map: ..."); "" when ok.
   std::string error;
+  // One line per part that was skipped or misread; the caller logs them.
   std::vector<std::string> warnings;
 };
 

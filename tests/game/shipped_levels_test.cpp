@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "game/level_contract.h"
 #include "game/level_label.h"
@@ -33,6 +35,27 @@ TEST(ShippedLevels, PacksHoldLevelsNumberedFromZeroWithoutGaps) {
     const auto& files = catalogue[pack];
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i], game::levelFileName(static_cast<int>(i)));
   }
+}
+
+TEST(ShippedLevels, TheExampleInTheLevelDocMeetsTheContract) {
+  std::ifstream in(std::filesystem::path(VARNOCK_TEST_FIXTURES) / ".." / ".." / "docs" / "levels.md");
+  ASSERT_TRUE(in) << "docs/levels.md";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string doc = text.str();
+  const std::string open = "```json\n";
+  const auto start = doc.find(open);
+  ASSERT_NE(start, std::string::npos);
+  const auto end = doc.find("```", start + open.size());
+  ASSERT_NE(end, std::string::npos);
+
+  game::TiledMapResult parsed = game::parseTiledMap(doc.substr(start + open.size(), end - start - open.size()));
+  game::LevelCheck c = game::checkLevel(parsed);
+  EXPECT_TRUE(c.loads) << parsed.error;
+  for (const auto& fault : c.faults) ADD_FAILURE() << "docs/levels.md example: " << fault;
+  game::LevelParameters p = game::readLevelParameters(parsed.map);
+  EXPECT_EQ(p.maxImpacts, 4);
+  EXPECT_EQ(p.maxGoals, 3);
 }
 
 }  // namespace

@@ -1,0 +1,576 @@
+#!/usr/bin/env python3
+"""Writes the hand-designed levels as Tiled 1.8 JSON maps (.tmj).
+
+Every level is described below in a few lines of Python: the ground, the buildings, the
+bay and the rig's start stand. This script turns those descriptions into the map files
+under resources/Resources/levels/<pack>/levelN.tmj, which are committed and stay editable
+in Tiled. The object classes and properties are the ones docs/levels.md defines.
+
+Usage:
+  tools/make_levels.py                 write every level file
+  tools/make_levels.py --check         exit 1 if a committed file differs from what would be written
+  tools/make_levels.py --tiled-check   also open every file in Tiled (the `tiled` package) and
+                                       check that Tiled reads back every field that was written
+  tools/make_levels.py --out DIR       write under DIR instead of the repository's level root
+
+Scale: 7.75 px per foot. A 53 ft trailer is about 411 px long and 66 px wide, a tractor about
+150 px; a bay is (18 + trailer feet) x 7.75 px long, the length the game gives it.
+"""
+
+import argparse
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LEVEL_ROOT = os.path.join(REPO, "resources", "Resources", "levels")
+
+PX_PER_FOOT = 7.75
+TILE = 32
+TRAILER_SIZE_PROPERTY = "trailerSize_20_28_35_40_45_48_53_100_13_7_1"
+
+# Ground and paint colours, #AARRGGBB as Tiled writes them.
+ASPHALT = "#ff3b3e43"
+CONCRETE = "#ff5d6066"
+GRASS = "#ff486b34"
+DIRT = "#ff7a6a4f"
+WHITE = "#ffe8e8e8"
+YELLOW = "#ffe0b020"
+CONE = "#ffff7a1a"
+WALL = "#ff8a8d91"
+BRICK = "#ff9a6b4f"
+CANOPY = "#cc2f5a2a"
+CANOPY_EDGE = "#ff1f3d1c"
+GATE = "#ffd03030"
+LAMP = "#ffffe2a8"
+
+
+def bay_length(feet):
+    """The bay length the game sets for a trailer of this size, px."""
+    return int((18 + feet) * PX_PER_FOOT)
+
+
+def rounded(v):
+    """Whole numbers stay ints in the file; others keep two decimals."""
+    r = round(v, 2)
+    return int(r) if r == int(r) else r
+
+
+class Level:
+    """Collects layers and objects and writes them as one Tiled map."""
+
+    def __init__(self, width_px, height_px, **params):
+        self.width = math.ceil(width_px / TILE)
+        self.height = math.ceil(height_px / TILE)
+        self.params = params
+        self.next_id = 1
+        self.layers = {name: [] for name in
+                       ("asphalt", "buildings", "props", "coins", "propsOverlay", "level")}
+
+    # -- object makers -------------------------------------------------------------------
+
+    def _add(self, layer, obj):
+        obj.setdefault("name", "")
+        obj.setdefault("rotation", 0)
+        obj.setdefault("visible", True)
+        obj.setdefault("width", 0)
+        obj.setdefault("height", 0)
+        obj["id"] = self.next_id
+        self.next_id += 1
+        for key in ("x", "y", "width", "height", "rotation"):
+            obj[key] = rounded(obj[key])
+        self.layers[layer].append(obj)
+        return obj
+
+    @staticmethod
+    def _props(**values):
+        out = []
+        for name in sorted(values):
+            kind, value = values[name]
+            out.append({"name": name, "type": kind, "value": value})
+        return out
+
+    @staticmethod
+    def _corner_for_centre(cx, cy, w, h, deg):
+        """Tiled turns a rectangle about its top-left corner: find the corner for a centre."""
+        a = math.radians(deg)
+        return (cx - (w / 2 * math.cos(a) - h / 2 * math.sin(a)),
+                cy - (w / 2 * math.sin(a) + h / 2 * math.cos(a)))
+
+    def ground(self, x, y, w, h, color=ASPHALT, name=""):
+        self._add("asphalt", {"type": "asphalt", "name": name, "x": x, "y": y, "width": w, "height": h,
+                              "properties": self._props(color=("color", color))})
+
+    def ground_polygon(self, points, color=GRASS, name=""):
+        self._polygon("asphalt", "asphalt", points, name=name, color=("color", color))
+
+    def paint(self, points, color=WHITE, thickness=4, layer="asphalt"):
+        self._polyline(layer, "line", points, color=("color", color), thickness=("float", thickness))
+
+    def _polyline(self, layer, kind, points, closed=False, name="", **props):
+        x0, y0 = points[0]
+        obj = {"type": kind, "name": name, "x": x0, "y": y0,
+               ("polygon" if closed else "polyline"): [{"x": rounded(px - x0), "y": rounded(py - y0)}
+                                                       for px, py in points]}
+        if props:
+            obj["properties"] = self._props(**props)
+        return self._add(layer, obj)
+
+    def _polygon(self, layer, kind, points, name="", **props):
+        return self._polyline(layer, kind, points, closed=True, name=name, **props)
+
+    def wall(self, points, closed=False, thickness=24, tall=False):
+        kind = "tallwall" if tall else "wall"
+        self._polyline("buildings", kind, points, closed=closed,
+                       color=("color", BRICK if tall else WALL), thickness=("float", thickness))
+
+    def boundary(self, inset=16):
+        """A wall round the whole map so the rig cannot leave it."""
+        w, h = self.width * TILE, self.height * TILE
+        self.wall([(inset, inset), (w - inset, inset), (w - inset, h - inset), (inset, h - inset)], closed=True)
+
+    def curb(self, points, closed=False):
+        self._polyline("buildings", "curb", points, closed=closed, thickness=("float", 10.0))
+
+    def building(self, x, y, w, h, hue=0.0, sat=0.0, bri=0.0, penalty=True):
+        props = {"collisionMarginH": ("int", 16)}
+        if hue or sat or bri:
+            props.update(_hue=("float", hue), _sat=("float", sat), _bri=("float", bri))
+        if not penalty:
+            props["noImpactPenalty"] = ("bool", True)
+        self._add("buildings", {"type": "scalableBuilding", "x": x, "y": y, "width": w, "height": h,
+                                "properties": self._props(**props)})
+
+    def block(self, points, color=CONCRETE):
+        """A low building of any outline: only its edges collide."""
+        self._polygon("buildings", "polyBuilding", points, color=("color", color))
+
+    def tree(self, cx, cy, r=60):
+        """A canopy drawn above the rig; it does not collide."""
+        pts = [(cx + r * math.cos(math.radians(a)), cy + r * math.sin(math.radians(a))) for a in range(0, 360, 45)]
+        self._polygon("propsOverlay", "polyOutlined", pts, color=("color", CANOPY),
+                      lineColor=("color", CANOPY_EDGE), thickness=("float", 4.0))
+
+    def cone(self, cx, cy, size=16):
+        self._add("props", {"type": "prop", "ellipse": True, "x": cx - size / 2, "y": cy - size / 2,
+                            "width": size, "height": size,
+                            "properties": self._props(color=("color", CONE), mass=("float", 4.0))})
+
+    def cone_row(self, x0, y0, x1, y1, spacing=80):
+        n = max(1, int(math.hypot(x1 - x0, y1 - y0) // spacing))
+        for i in range(n + 1):
+            self.cone(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n)
+
+    def crate(self, x, y, w=40, h=40, mass=30.0):
+        self._add("props", {"type": "prop", "x": x, "y": y, "width": w, "height": h,
+                            "properties": self._props(color=("color", DIRT), mass=("float", mass))})
+
+    def coin(self, x, y):
+        self._add("coins", {"type": "coin", "point": True, "x": x, "y": y})
+
+    def gate(self, x, y, w, h):
+        self._add("buildings", {"type": "coingate", "x": x, "y": y, "width": w, "height": h,
+                                "properties": self._props(color=("color", GATE))})
+
+    def light(self, x, y, radius=260, energy=1.0):
+        self._add("buildings", {"type": "light", "point": True, "x": x, "y": y,
+                                "properties": self._props(color=("color", LAMP), energy=("float", energy),
+                                                          radius=("float", radius))})
+
+    def rig(self, x, y, heading_deg, feet, axles="c", truck=1, truck_hue=0.0, trailer_hue=0.0):
+        """The start stand: the rig's origin (middle of the tractor) and its heading."""
+        props = {"truckType": ("int", truck), TRAILER_SIZE_PROPERTY: ("int", feet),
+                 "trailerAxlesType": ("string", axles)}
+        if truck_hue:
+            props["truck_hue"] = ("float", truck_hue)
+        if trailer_hue:
+            props["trailer_hue"] = ("float", trailer_hue)
+        self.feet = feet
+        self._add("level", {"type": "truckPlaceholder", "name": "truckPlaceholder", "point": True,
+                            "x": x, "y": y, "rotation": heading_deg, "properties": self._props(**props)})
+
+    def bay(self, cx, cy, heading_deg, feet, breadth=90, direct=False):
+        """The parking bay, centred at (cx, cy), its length along heading_deg; a direct bay wants
+        the tractor at the end the heading points to."""
+        length = bay_length(feet)
+        x, y = self._corner_for_centre(cx, cy, length, breadth, heading_deg)
+        props = {}
+        if direct:
+            props["direct"] = ("bool", True)
+        obj = {"type": "parking", "name": "parking", "x": x, "y": y, "width": length, "height": breadth,
+               "rotation": heading_deg}
+        if props:
+            obj["properties"] = self._props(**props)
+        self._add("level", obj)
+
+    # -- output --------------------------------------------------------------------------
+
+    def to_json(self):
+        p = self.params
+        info = p.get("info", "Put any information here")
+        properties = self._props(
+            maxImpacts=("int", p.get("maxImpacts", 5)),
+            maxTime=("int", p.get("maxTime", 180)),
+            maxGoals=("int", p.get("maxGoals", 3)),
+            GOALsEnabled=("bool", p.get("GOALsEnabled", False)),
+            info=("string", info),
+            youtubeURL=("string", p.get("youtubeURL", "")))
+        layers = []
+        for i, (name, objects) in enumerate(self.layers.items(), start=1):
+            if name == "coins" and not objects:
+                continue
+            layers.append({"draworder": "index", "id": i, "name": name, "objects": objects, "opacity": 1,
+                           "type": "objectgroup", "visible": True, "x": 0, "y": 0})
+        return {
+            "compressionlevel": -1,
+            "height": self.height,
+            "infinite": False,
+            "layers": layers,
+            "nextlayerid": len(self.layers) + 1,
+            "nextobjectid": self.next_id,
+            "orientation": "orthogonal",
+            "properties": properties,
+            "renderorder": "right-down",
+            "tiledversion": "1.8.2",
+            "tileheight": TILE,
+            "tilesets": [],
+            "tilewidth": TILE,
+            "type": "map",
+            "version": "1.8",
+            "width": self.width,
+        }
+
+
+def yard(level, color=CONCRETE):
+    """Asphalt under the whole map, then the boundary wall."""
+    level.ground(0, 0, level.width * TILE, level.height * TILE, color=ASPHALT, name="ground")
+    level.boundary()
+
+
+# ---------------------------------------------------------------------------------------------
+# NORMAL CAMPAIGN DIFFICULTY: from a straight reverse to a turn into a dock.
+
+def normal_0():
+    lv = Level(2048, 1536, maxImpacts=5, maxTime=180,
+               info="Reverse straight back into the bay.\nStop with the whole rig between the lines.")
+    yard(lv)
+    lv.ground_polygon([(0, 0), (2048, 0), (2048, 480), (0, 480)], GRASS)
+    lv.ground_polygon([(0, 1056), (2048, 1056), (2048, 1536), (0, 1536)], GRASS)
+    lv.curb([(0, 480), (2048, 480)])
+    lv.curb([(0, 1056), (2048, 1056)])
+    lv.paint([(1100, 768), (1950, 768)], YELLOW, 3)
+    lv.bay(620, 768, 0, 28)
+    lv.rig(1600, 768, 0, 28, axles="a", truck=1)
+    lv.building(120, 220, 360, 220, hue=0.1)
+    lv.building(900, 180, 420, 260)
+    lv.building(1500, 1150, 380, 240, hue=0.55)
+    for x in (300, 1400, 1800):
+        lv.tree(x, 380, 55)
+    return lv
+
+
+def normal_1():
+    lv = Level(2048, 1536, maxImpacts=5, maxTime=180,
+               info="The bay is a little to one side.\nSteer the trailer, not the truck.")
+    yard(lv)
+    lv.ground_polygon([(0, 0), (2048, 0), (2048, 400), (0, 400)], GRASS)
+    lv.curb([(0, 400), (2048, 400)])
+    lv.bay(640, 880, 0, 35)
+    lv.rig(1650, 720, 0, 35, axles="b", truck=2, truck_hue=0.3)
+    lv.building(100, 1150, 520, 280, hue=0.05)
+    lv.building(700, 1180, 300, 250)
+    lv.building(1200, 1120, 640, 310, hue=0.6, sat=-0.2)
+    lv.building(200, 120, 300, 200)
+    lv.building(1400, 100, 420, 220, hue=0.8)
+    lv.cone_row(250, 1000, 1000, 1000, 90)
+    lv.tree(900, 300)
+    return lv
+
+
+def normal_2():
+    lv = Level(2048, 1536, maxImpacts=5, maxTime=210,
+               info="Pull past the gap, then back the trailer round into it.")
+    yard(lv)
+    lv.ground_polygon([(0, 0), (2048, 0), (2048, 220), (0, 220)], GRASS)
+    lv.curb([(0, 220), (2048, 220)])
+    lv.paint([(80, 500), (1968, 500)], WHITE, 3)
+    # The dock: a gap between two warehouses on the south side of the road.
+    lv.building(420, 760, 720, 720, hue=0.08)
+    lv.building(1400, 760, 600, 720, hue=0.58)
+    lv.ground(1140, 760, 260, 740, CONCRETE)
+    lv.bay(1270, 1120, 270, 40)
+    lv.rig(500, 560, 0, 40, axles="a", truck=3)
+    lv.building(300, 40, 300, 150)
+    lv.building(1300, 30, 420, 160)
+    lv.tree(120, 300, 50)
+    lv.tree(1900, 300, 50)
+    return lv
+
+
+def normal_3():
+    lv = Level(2048, 1536, maxImpacts=5, maxTime=240,
+               info="Offset back: move the rig one lane over while reversing.")
+    yard(lv)
+    lv.ground_polygon([(0, 1280), (2048, 1280), (2048, 1536), (0, 1536)], GRASS)
+    lv.curb([(0, 1280), (2048, 1280)])
+    for y in (300, 640, 980):
+        lv.paint([(200, y), (1900, y)], WHITE, 3)
+    lv.bay(640, 810, 0, 48)
+    lv.rig(1600, 470, 0, 48, axles="b", truck=4, trailer_hue=0.4)
+    lv.building(60, 40, 500, 200, hue=0.12)
+    lv.building(700, 40, 600, 200)
+    lv.building(1400, 40, 560, 200, hue=0.66)
+    lv.block([(60, 1020), (300, 1020), (300, 1240), (60, 1240)])
+    lv.cone_row(300, 1060, 1200, 1060, 100)
+    lv.tree(1700, 1400, 70)
+    lv.tree(400, 1420, 60)
+    return lv
+
+
+def normal_4():
+    lv = Level(2048, 1536, maxImpacts=5, maxTime=300,
+               info="Turn the trailer into the loading dock.\nThe cab must end at the open end of the bay.")
+    yard(lv)
+    lv.ground_polygon([(0, 0), (720, 0), (720, 560), (0, 560)], GRASS)
+    lv.curb([(720, 0), (720, 560), (0, 560)])
+    lv.tree(300, 260, 90)
+    lv.tree(560, 120, 60)
+    # The dock opens downwards to the yard; the bay runs north from the yard into the dock.
+    lv.building(900, 40, 460, 520, hue=0.1)
+    lv.building(1580, 40, 420, 520, hue=0.1)
+    lv.ground(1360, 40, 220, 560, CONCRETE)
+    lv.bay(1470, 340, 90, 53, direct=True)
+    lv.rig(600, 1000, 0, 53, axles="c", truck=5)
+    lv.building(60, 1260, 700, 230, hue=0.5)
+    lv.building(1100, 1280, 880, 210)
+    lv.light(1470, 70, 300)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+# HARD CAMPAIGN DIFFICULTY: narrow gaps, fewer lives, darkness and gates.
+
+def hard_0():
+    lv = Level(2048, 1536, maxImpacts=3, maxTime=150,
+               info="A narrow alley dock. Three scrapes and the job is lost.")
+    yard(lv)
+    lv.paint([(60, 460), (1990, 460)], YELLOW, 3)
+    lv.building(200, 700, 1010, 800, hue=0.3, sat=-0.3)
+    lv.building(1360, 700, 660, 800, hue=0.3, sat=-0.3)
+    lv.ground(1210, 700, 150, 820, CONCRETE)
+    lv.bay(1285, 1190, 270, 53, breadth=80)
+    lv.curb([(1210, 660), (1210, 700)])
+    lv.curb([(1360, 660), (1360, 700)])
+    lv.rig(500, 380, 0, 53, axles="c", truck=2)
+    lv.building(40, 40, 800, 120)
+    lv.building(1000, 40, 980, 120, hue=0.7)
+    lv.cone_row(100, 660, 1100, 660, 120)
+    lv.cone_row(1480, 660, 1960, 660, 120)
+    return lv
+
+
+def hard_1():
+    lv = Level(2048, 1536, maxImpacts=3, maxTime=240, maxGoals=3, GOALsEnabled=True,
+               info="Night shift: the yard is dark.\nGet out and look if you must, but not too often.")
+    yard(lv)
+    lv.block([(700, 520), (1350, 520), (1350, 900), (700, 900)], CONCRETE)
+    lv.curb([(680, 500), (1370, 500), (1370, 920), (680, 920)], closed=True)
+    lv.building(60, 1140, 760, 350, hue=0.02, bri=-0.2)
+    lv.building(1500, 60, 480, 700, hue=0.02, bri=-0.2)
+    lv.ground(1500, 760, 490, 160, CONCRETE)
+    lv.bay(1700, 1200, 0, 48, breadth=84)
+    lv.rig(400, 300, 0, 48, axles="a", truck=6)
+    for x, y in ((300, 460), (1000, 260), (1450, 1000), (1950, 1200), (900, 1100)):
+        lv.light(x, y, 240, 0.8)
+    lv.tree(1000, 710, 120)
+    lv.crate(1200, 1300)
+    lv.crate(1250, 1310)
+    return lv
+
+
+def hard_2():
+    lv = Level(2048, 1536, maxImpacts=3, maxTime=240,
+               info="Collect every coin to open the red gate in front of the bay.")
+    yard(lv)
+    lv.ground_polygon([(600, 560), (1440, 560), (1440, 980), (600, 980)], GRASS)
+    lv.curb([(600, 560), (1440, 560), (1440, 980), (600, 980)], closed=True)
+    lv.tree(800, 760, 90)
+    lv.tree(1200, 760, 90)
+    lv.building(60, 60, 460, 380, hue=0.45)
+    lv.building(60, 1120, 520, 360, hue=0.9, sat=-0.4)
+    # The bay sits in a walled pocket on the east side, closed by the gate.
+    lv.wall([(1400, 1140), (2032, 1140)])
+    lv.wall([(1400, 1420), (2032, 1420)])
+    lv.gate(1380, 1150, 30, 260)
+    lv.bay(1720, 1280, 180, 53, breadth=90, direct=True)
+    lv.rig(1300, 330, 180, 53, axles="d", truck=1, trailer_hue=0.75)
+    for x, y in ((300, 800), (1000, 1300), (1700, 640)):
+        lv.coin(x, y)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+# CRAZY LEVELS: a 100 ft trailer and a slalom.
+
+def crazy_0():
+    lv = Level(3072, 2048, maxImpacts=3, maxTime=360,
+               info="One hundred feet of trailer. Take your time.")
+    yard(lv)
+    lv.ground_polygon([(0, 0), (3072, 0), (3072, 300), (0, 300)], GRASS)
+    lv.ground_polygon([(0, 1400), (1600, 1400), (1600, 2048), (0, 2048)], GRASS)
+    lv.curb([(0, 300), (3072, 300)])
+    lv.curb([(0, 1400), (1600, 1400), (1600, 2048)])
+    lv.building(1900, 1500, 1100, 480, hue=0.2)
+    lv.building(200, 420, 900, 300, hue=0.6)
+    lv.bay(1750, 1090, 90, 100)
+    lv.rig(2000, 520, 0, 100, axles="b", truck=3)
+    for x in (300, 700, 1100):
+        lv.tree(x, 1700, 100)
+    return lv
+
+
+def crazy_1():
+    lv = Level(2048, 1536, maxImpacts=2, maxTime=300, maxGoals=5, GOALsEnabled=True,
+               info="Reverse through the slalom in the dark.\nThe coins open the gate to the bay.")
+    yard(lv)
+    # Three tall walls make four channels; the rig backs down, up, down and into the pocket.
+    lv.wall([(1500, 16), (1500, 1100)], tall=True)
+    lv.wall([(1000, 440), (1000, 1520)], tall=True)
+    lv.wall([(500, 16), (500, 1000)], tall=True)
+    lv.gate(480, 1000, 30, 520)
+    lv.bay(260, 1260, 0, 28, direct=True)
+    lv.rig(1780, 360, 270, 28, axles="c", truck=4)
+    for x, y in ((1780, 1250), (1250, 700), (750, 500)):
+        lv.coin(x, y)
+    for x, y in ((1780, 800), (1250, 1300), (1250, 250), (750, 1100), (260, 1100)):
+        lv.light(x, y, 220, 0.9)
+    return lv
+
+
+# ---------------------------------------------------------------------------------------------
+# CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER: a practice lane lined with cones.
+
+def straight_back(lane, offset, angle, distance):
+    lv = Level(2048, 1536, maxImpacts=5, maxTime=180,
+               info="Straight back: keep the trailer inside the cones all the way into the bay.")
+    yard(lv)
+    lv.ground_polygon([(0, 0), (2048, 0), (2048, 360), (0, 360)], GRASS)
+    lv.ground_polygon([(0, 1180), (2048, 1180), (2048, 1536), (0, 1536)], GRASS)
+    lv.curb([(0, 360), (2048, 360)])
+    lv.curb([(0, 1180), (2048, 1180)])
+    y = 770
+    bay_x = 380
+    lane_end = bay_x + bay_length(53) / 2 + distance
+    lv.bay(bay_x, y, 0, 53)
+    lv.cone_row(bay_x + bay_length(53) / 2 + 40, y - lane / 2, lane_end, y - lane / 2)
+    lv.cone_row(bay_x + bay_length(53) / 2 + 40, y + lane / 2, lane_end, y + lane / 2)
+    # The rig's tail starts just outside the lane; its origin is 431 px ahead of the tail.
+    lv.rig(lane_end + 60 + 431, y + offset, angle, 53, axles="c", truck=1)
+    lv.building(60, 1240, 600, 240, hue=0.1)
+    lv.building(1300, 60, 640, 240, hue=0.55)
+    return lv
+
+
+def levels():
+    return {
+        "NORMAL CAMPAIGN DIFFICULTY": [normal_0, normal_1, normal_2, normal_3, normal_4],
+        "HARD CAMPAIGN DIFFICULTY": [hard_0, hard_1, hard_2],
+        "CRAZY LEVELS": [crazy_0, crazy_1],
+        "CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER": [
+            lambda: straight_back(lane=200, offset=0, angle=0, distance=500),
+            lambda: straight_back(lane=160, offset=50, angle=0, distance=600),
+            lambda: straight_back(lane=140, offset=-40, angle=-5, distance=700),
+        ],
+    }
+
+
+def render(level):
+    return json.dumps(level.to_json(), indent=1, sort_keys=True, ensure_ascii=False) + "\n"
+
+
+def all_files(root):
+    for pack, makers in levels().items():
+        for index, make in enumerate(makers):
+            yield os.path.join(root, *pack.split("/"), "level%d.tmj" % index), render(make())
+
+
+def matches(written, read, where):
+    """Every field written is read back by Tiled with the same value; Tiled may add others."""
+    if isinstance(written, dict):
+        if not isinstance(read, dict):
+            return [where]
+        out = []
+        for key, value in written.items():
+            out += matches(value, read.get(key), where + "." + key) if key in read else [where + "." + key]
+        return out
+    if isinstance(written, list):
+        if not isinstance(read, list) or len(read) != len(written):
+            return [where]
+        return [m for i, (a, b) in enumerate(zip(written, read)) for m in matches(a, b, "%s[%d]" % (where, i))]
+    if isinstance(written, float) or isinstance(read, float):
+        return [] if isinstance(read, (int, float)) and abs(written - read) < 1e-6 else [where]
+    return [] if written == read else [where]
+
+
+def tiled_check(paths):
+    tiled = shutil.which("tiled")
+    if not tiled:
+        print("tiled is not installed (apt-get install tiled); cannot check", file=sys.stderr)
+        return False
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    ok = True
+    with tempfile.TemporaryDirectory() as tmp:
+        for path in paths:
+            out = os.path.join(tmp, "out.json")
+            run = subprocess.run([tiled, "--export-map", "json", path, out], env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            if run.returncode != 0 or not os.path.exists(out):
+                print("tiled could not open %s" % path, file=sys.stderr)
+                ok = False
+                continue
+            with open(path, encoding="utf-8") as a, open(out, encoding="utf-8") as b:
+                diff = matches(json.load(a), json.load(b), "map")
+            if diff:
+                print("%s: Tiled read back differently: %s" % (path, ", ".join(diff[:5])), file=sys.stderr)
+                ok = False
+            os.remove(out)
+    return ok
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true", help="compare instead of writing; exit 1 on a difference")
+    parser.add_argument("--tiled-check", action="store_true", help="open every level in Tiled and compare")
+    parser.add_argument("--out", default=LEVEL_ROOT, help="level root to write under (default: %(default)s)")
+    args = parser.parse_args()
+
+    ok = True
+    paths = []
+    for path, text in all_files(args.out):
+        paths.append(path)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                print("out of date: %s" % path, file=sys.stderr)
+                ok = False
+        else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    if args.tiled_check:
+        ok = tiled_check(paths) and ok
+    if ok:
+        print("%d levels %s" % (len(paths), "checked" if args.check or args.tiled_check else "written"))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
