@@ -24,11 +24,13 @@ Button::Button(std::string name, std::string text) : Control(std::move(name)), t
 void Button::setText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
+  cachedTextSize_ = -1;
   relayout();
 }
 
 void Button::setFontSize(double size) {
   fontSize_ = size;
+  cachedTextSize_ = -1;
   relayout();
 }
 
@@ -93,7 +95,12 @@ double Button::textSize() const {
   if (!fitText || text_.empty()) return fontSize_;
   Vec2 inner{size().x - padding.x * 2, size().y - padding.y * 2};
   if (icon) inner.x -= fontSize_ * (1.0 + ICON_GAP);
-  return fitFontSize(text_, inner, fontSize_, MIN_FITTED_TEXT, false, face);
+  if (cachedTextSize_ < 0 || cachedFor_ != inner || cachedFace_ != face) {
+    cachedFor_ = inner;
+    cachedFace_ = face;
+    cachedTextSize_ = fitFontSize(text_, inner, fontSize_, MIN_FITTED_TEXT, false, face);
+  }
+  return cachedTextSize_;
 }
 
 Vec2 Button::contentMinSize() const {

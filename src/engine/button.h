@@ -97,6 +97,10 @@ class Button : public Control {
   bool held_ = false;
   bool ignoring_ = false;
   std::shared_ptr<Timer> ignoreTimer_;
+  // Fitting measures the text many times; remember the answer for this size and text.
+  mutable double cachedTextSize_ = -1;
+  mutable Vec2 cachedFor_{};
+  mutable FontFace cachedFace_ = FontFace::Bold;
 };
 
 }  // namespace engine

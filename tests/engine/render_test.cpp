@@ -338,3 +338,46 @@ TEST(Renderer, TexturesSurviveTheirRenderer) {
   EXPECT_TRUE(colorIs(r->pixel(10, 10), RED));
   EXPECT_FALSE(Renderer::headless(0, 10));
 }
+
+TEST(Renderer, AWindowRunsTheSameDrawCode) {
+  auto r = Renderer::openWindow("varnock test", 64, 48);
+  if (!r) GTEST_SKIP() << "no video driver can open a window here";
+  EXPECT_FALSE(r->isHeadless());
+  EXPECT_FALSE(r->driverName().empty());
+  SceneTree tree;
+  auto* s = tree.root()->make<Sprite>("s", solidTexture(8, 8, GREEN));
+  s->position = {32, 24};
+  r->drawScene(tree);
+  EXPECT_TRUE(colorIs(r->pixel(32, 24), GREEN));
+  r->present();
+}
+
+TEST_F(Scene, FlipsAndMirroredParentsAgree) {
+  // Left half red, right half green.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
+  SDL_FillRect(s, &left, 0xffff0000u);
+  SDL_FillRect(s, &right, 0xff00ff00u);
+  TextureRef tex = TextureCache::fromSurface(s);
+  auto* plain = tree.root()->make<Sprite>("plain", tex);
+  plain->position = {30, 30};
+  auto* flipped = tree.root()->make<Sprite>("flipped", tex);
+  flipped->position = {30, 60};
+  flipped->flipH = true;
+  auto* mirror = tree.root()->make<Node2D>("mirror");
+  mirror->scale = {-1, 1};
+  mirror->position = {30, 90};
+  mirror->make<Sprite>("child", tex);
+  auto* turned = tree.root()->make<Sprite>("turned", tex);
+  turned->position = {100, 30};
+  turned->rotation = PI / 2;  // the left half ends up on top
+  draw();
+  EXPECT_TRUE(colorIs(at(25, 30), RED));
+  EXPECT_TRUE(colorIs(at(35, 30), GREEN));
+  EXPECT_TRUE(colorIs(at(25, 60), GREEN));
+  EXPECT_TRUE(colorIs(at(35, 60), RED));
+  EXPECT_TRUE(colorIs(at(25, 90), GREEN));
+  EXPECT_TRUE(colorIs(at(35, 90), RED));
+  EXPECT_TRUE(colorIs(at(100, 25), RED));
+  EXPECT_TRUE(colorIs(at(100, 35), GREEN));
+}
