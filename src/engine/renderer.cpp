@@ -84,7 +84,11 @@ Renderer::~Renderer() {
   if (sdl) SDL_DestroyRenderer(sdl);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
-  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (ownsVideo_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Nothing else of SDL running: let it free its remaining state too.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
 }
 
 Vec2 Renderer::outputSize() const {
