@@ -1,0 +1,291 @@
+#include "engine/canvas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/text_cache.h"
+#include "engine/triangulate.h"
+
+namespace engine {
+namespace {
+// Sharper mitres than this (in half-widths) turn into bevels, so spikes stay short.
+constexpr double MITER_LIMIT = 2.0;
+// Circles and corners use this many segments per pixel of radius on screen, within bounds.
+constexpr double SEGMENTS_PER_PIXEL = 0.5;
+constexpr int MIN_SEGMENTS = 8;
+constexpr int MAX_SEGMENTS = 96;
+constexpr double ORTHO_EPSILON = 1e-6;
+
+SDL_Color toSdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
+
+int segmentsFor(double screenRadius) {
+  return std::clamp(static_cast<int>(screenRadius * SEGMENTS_PER_PIXEL * 2.0 * PI / 4.0) * 4, MIN_SEGMENTS,
+                    MAX_SEGMENTS);
+}
+}  // namespace
+
+Canvas::Canvas(std::shared_ptr<RenderContext> context) : context_(std::move(context)) {}
+
+void Canvas::pushTransform(const Affine& local) {
+  stack_.push_back(transform_);
+  transform_ = transform_ * local;
+}
+
+void Canvas::popTransform() {
+  if (stack_.empty()) return;
+  transform_ = stack_.back();
+  stack_.pop_back();
+}
+
+void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
+                      std::span<const Vec2> uvs, double texW, double texH) {
+  if (!sdl() || points.empty() || indices.empty()) return;
+  Color c = finalColor(color);
+  if (c.a <= 0.0f) return;
+  SDL_Color sc = toSdl(c);
+  std::vector<SDL_Vertex> verts(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    Vec2 p = transform_.apply(points[i]);
+    verts[i].position = SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
+    verts[i].color = sc;
+    if (tex && i < uvs.size() && texW > 0 && texH > 0)
+      verts[i].tex_coord = SDL_FPoint{static_cast<float>(uvs[i].x / texW), static_cast<float>(uvs[i].y / texH)};
+    else
+      verts[i].tex_coord = SDL_FPoint{0, 0};
+  }
+  std::vector<int> valid;
+  valid.reserve(indices.size());
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    bool ok = true;
+    for (size_t k = 0; k < 3; ++k)
+      if (indices[i + k] < 0 || size_t(indices[i + k]) >= points.size()) ok = false;
+    if (ok) valid.insert(valid.end(), {indices[i], indices[i + 1], indices[i + 2]});
+  }
+  if (valid.empty()) return;
+  SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), valid.data(), int(valid.size()));
+  ++drawCalls_;
+}
+
+void Canvas::drawTexture(const TextureRef& texture, const Rect& dest, Color color, std::optional<Rect> src,
+                         bool flipH, bool flipV) {
+  if (!texture || texture->empty() || !sdl()) return;
+  SDL_Texture* tex = texture->sdlFor(context_);
+  if (!tex) return;
+  Color c = finalColor(color);
+  if (c.a <= 0.0f) return;
+  Rect s = src.value_or(Rect{{0, 0}, {double(texture->width()), double(texture->height())}});
+
+  // Column lengths and orthogonality tell whether the frame is a rotated, scaled rectangle
+  // (no shear), which SDL's copy path draws exactly.
+  const Affine& t = transform_;
+  double colX = std::hypot(t.a, t.b), colY = std::hypot(t.c, t.d);
+  bool orthogonal = std::fabs(t.a * t.c + t.b * t.d) < ORTHO_EPSILON * std::max(1.0, colX * colY);
+  if (orthogonal && colX > 0 && colY > 0) {
+    bool mirrored = t.determinant() < 0;
+    // A mirrored frame is drawn as a vertical flip followed by the frame's rotation.
+    bool fh = flipH, fv = flipV != mirrored;
+    double angle = std::atan2(t.b, t.a);
+    Vec2 center = t.apply(dest.center());
+    double w = std::fabs(dest.size.x) * colX, h = std::fabs(dest.size.y) * colY;
+    if (dest.size.x < 0) fh = !fh;
+    if (dest.size.y < 0) fv = !fv;
+    SDL_FRect d{static_cast<float>(center.x - w / 2), static_cast<float>(center.y - h / 2), static_cast<float>(w),
+                static_cast<float>(h)};
+    SDL_Rect sr{static_cast<int>(std::lround(s.position.x)), static_cast<int>(std::lround(s.position.y)),
+                static_cast<int>(std::lround(s.size.x)), static_cast<int>(std::lround(s.size.y))};
+    SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
+    SDL_SetTextureAlphaMod(tex, c.a8());
+    int flip = (fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
+    double degrees = angle * 180.0 / PI;
+    if (std::fabs(degrees) < 1e-9 && flip == 0)
+      SDL_RenderCopyF(sdl(), tex, &sr, &d);
+    else
+      SDL_RenderCopyExF(sdl(), tex, &sr, &d, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    ++drawCalls_;
+    return;
+  }
+  Vec2 p0 = dest.position, p1 = dest.end();
+  Vec2 quad[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
+  double u0 = s.position.x, v0 = s.position.y, u1 = s.position.x + s.size.x, v1 = s.position.y + s.size.y;
+  if (flipH) std::swap(u0, u1);
+  if (flipV) std::swap(v0, v1);
+  Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  geometry(tex, quad, idx, color, uv, texture->width(), texture->height());
+}
+
+void Canvas::drawTextureAt(const TextureRef& texture, Vec2 position, Color color) {
+  if (!texture) return;
+  drawTexture(texture, Rect{position, {double(texture->width()), double(texture->height())}}, color);
+}
+
+void Canvas::drawRect(const Rect& rect, Color color, bool filled, double lineWidth) {
+  Vec2 p0 = rect.position, p1 = rect.end();
+  Vec2 quad[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
+  if (filled) {
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    geometry(nullptr, quad, idx, color, {}, 0, 0);
+    return;
+  }
+  // Keep the outline inside the rectangle so it reads the same at any thickness.
+  double h = lineWidth / 2;
+  Vec2 inner[4] = {{p0.x + h, p0.y + h}, {p1.x - h, p0.y + h}, {p1.x - h, p1.y - h}, {p0.x + h, p1.y - h}};
+  drawPolyline(inner, color, lineWidth, true);
+}
+
+void Canvas::drawRoundedRect(const Rect& rect, double radius, Color color) {
+  double r = std::clamp(radius, 0.0, std::min(std::fabs(rect.size.x), std::fabs(rect.size.y)) / 2);
+  if (r <= 0.0) {
+    drawRect(rect, color);
+    return;
+  }
+  int perCorner = std::max(2, segmentsFor(r * transform_.scaleFactor()) / 4);
+  std::vector<Vec2> pts;
+  pts.reserve(size_t(perCorner + 1) * 4);
+  Vec2 p0 = rect.position, p1 = rect.end();
+  const Vec2 centers[4] = {{p1.x - r, p0.y + r}, {p1.x - r, p1.y - r}, {p0.x + r, p1.y - r}, {p0.x + r, p0.y + r}};
+  for (int corner = 0; corner < 4; ++corner) {
+    double start = -PI / 2 + corner * PI / 2;
+    for (int i = 0; i <= perCorner; ++i) {
+      double a = start + (PI / 2) * i / perCorner;
+      pts.push_back(centers[corner] + Vec2{std::cos(a), std::sin(a)} * r);
+    }
+  }
+  drawPolygon(pts, color);
+}
+
+void Canvas::drawPolygon(std::span<const Vec2> points, Color color, const TextureRef& texture,
+                         std::span<const Vec2> uvs) {
+  if (points.size() < 3) return;
+  std::vector<int> idx = triangulatePolygon(points);
+  drawTriangles(points, idx, color, texture, uvs);
+}
+
+void Canvas::drawTriangles(std::span<const Vec2> points, std::span<const int> indices, Color color,
+                           const TextureRef& texture, std::span<const Vec2> uvs) {
+  SDL_Texture* tex = nullptr;
+  double tw = 0, th = 0;
+  if (texture && !texture->empty()) {
+    tex = texture->sdlFor(context_);
+    if (tex) {
+      SDL_SetTextureColorMod(tex, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex, 255);
+    }
+    tw = texture->width();
+    th = texture->height();
+  }
+  geometry(tex, points, indices, color, tex ? uvs : std::span<const Vec2>{}, tw, th);
+}
+
+void Canvas::drawPolyline(std::span<const Vec2> input, Color color, double width, bool closed) {
+  // Repeated points have no direction; drop them.
+  std::vector<Vec2> pts;
+  pts.reserve(input.size());
+  for (Vec2 p : input)
+    if (pts.empty() || (p - pts.back()).lengthSquared() > 1e-12) pts.push_back(p);
+  if (closed && pts.size() > 2 && (pts.front() - pts.back()).lengthSquared() <= 1e-12) pts.pop_back();
+  if (pts.size() < 2 || width <= 0.0) return;
+  size_t n = pts.size();
+  double hw = width / 2;
+  auto normalOf = [&](size_t i, size_t j) {
+    Vec2 d = (pts[j] - pts[i]).normalized();
+    return Vec2{-d.y, d.x};
+  };
+  std::vector<Vec2> verts;
+  std::vector<int> idx;
+  verts.reserve(n * 2 + 2);
+  for (size_t i = 0; i < n; ++i) {
+    bool hasPrev = closed || i > 0, hasNext = closed || i + 1 < n;
+    Vec2 nPrev = hasPrev ? normalOf((i + n - 1) % n, i) : Vec2{};
+    Vec2 nNext = hasNext ? normalOf(i, (i + 1) % n) : Vec2{};
+    Vec2 offset;
+    if (!hasPrev) offset = nNext * hw;
+    else if (!hasNext) offset = nPrev * hw;
+    else {
+      Vec2 m = nPrev + nNext;
+      if (m.lengthSquared() < 1e-12) {
+        // The line turns straight back: square it off.
+        offset = nNext * hw;
+      } else {
+        m = m.normalized();
+        double cosHalf = std::max(m.dot(nNext), 1.0 / MITER_LIMIT);
+        offset = m * (hw / cosHalf);
+      }
+    }
+    verts.push_back(pts[i] + offset);
+    verts.push_back(pts[i] - offset);
+  }
+  size_t segments = closed ? n : n - 1;
+  for (size_t s = 0; s < segments; ++s) {
+    int a = int(s * 2), b = int(((s + 1) % n) * 2);
+    idx.insert(idx.end(), {a, a + 1, b + 1, a, b + 1, b});
+  }
+  geometry(nullptr, verts, idx, color, {}, 0, 0);
+}
+
+void Canvas::drawLine(Vec2 from, Vec2 to, Color color, double width) {
+  Vec2 pts[2] = {from, to};
+  drawPolyline(pts, color, width, false);
+}
+
+void Canvas::drawCircle(Vec2 center, double radius, Color color, bool filled, double lineWidth) {
+  if (radius <= 0.0) return;
+  int n = segmentsFor(radius * transform_.scaleFactor());
+  std::vector<Vec2> pts(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    double a = 2.0 * PI * i / n;
+    pts[size_t(i)] = center + Vec2{std::cos(a), std::sin(a)} * radius;
+  }
+  if (filled) {
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < n; ++i) idx.insert(idx.end(), {0, i, i + 1});
+    geometry(nullptr, pts, idx, color, {}, 0, 0);
+  } else {
+    drawPolyline(pts, color, lineWidth, true);
+  }
+}
+
+void Canvas::drawNinePatch(const TextureRef& texture, const Rect& dest, const NinePatchMargins& m, Color color,
+                           bool drawCenter) {
+  if (!texture || texture->empty()) return;
+  double tw = texture->width(), th = texture->height();
+  double sl = std::clamp(m.left, 0.0, tw), sr = std::clamp(m.right, 0.0, tw - sl);
+  double st = std::clamp(m.top, 0.0, th), sb = std::clamp(m.bottom, 0.0, th - st);
+  // Borders shrink together when the destination is smaller than both of them.
+  double kx = sl + sr > dest.size.x && sl + sr > 0 ? dest.size.x / (sl + sr) : 1.0;
+  double ky = st + sb > dest.size.y && st + sb > 0 ? dest.size.y / (st + sb) : 1.0;
+  double dl = sl * kx, dr = sr * kx, dt = st * ky, db = sb * ky;
+  const double sx[4] = {0, sl, tw - sr, tw};
+  const double sy[4] = {0, st, th - sb, th};
+  const double dx[4] = {dest.position.x, dest.position.x + dl, dest.end().x - dr, dest.end().x};
+  const double dy[4] = {dest.position.y, dest.position.y + dt, dest.end().y - db, dest.end().y};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (row == 1 && col == 1 && !drawCenter) continue;
+      Rect s{{sx[col], sy[row]}, {sx[col + 1] - sx[col], sy[row + 1] - sy[row]}};
+      Rect d{{dx[col], dy[row]}, {dx[col + 1] - dx[col], dy[row + 1] - dy[row]}};
+      if (s.size.x <= 0 || s.size.y <= 0 || d.size.x <= 0 || d.size.y <= 0) continue;
+      drawTexture(texture, d, color, s);
+    }
+  }
+}
+
+void Canvas::drawText(const std::string& text, Vec2 position, double size, Color color, FontFace face) {
+  if (text.empty() || size <= 0.0) return;
+  double scale = transform_.scaleFactor();
+  if (scale <= 0.0) return;
+  TextureRef tex = TextCache::get().line(text, size * scale, face);
+  if (!tex) return;
+  drawTexture(tex, Rect{position, {tex->width() / scale, tex->height() / scale}}, color);
+}
+
+Vec2 Canvas::measureText(const std::string& text, double size, FontFace face) {
+  return FontLibrary::get().measure(text, size, face);
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// The drawing API handed to Node2D::draw and to controls. It holds the current transform
+// (the node's global transform combined with the camera, or the screen-space layer's), so
+// nodes draw in their local coordinates. Colours are multiplied by the current modulate.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/affine.h"
+#include "engine/font_library.h"
+#include "engine/math.h"
+#include "engine/texture.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+// Border widths of a nine-patch picture, in source pixels (also the drawn border size).
+struct NinePatchMargins {
+  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+};
+
+class Canvas {
+ public:
+  explicit Canvas(std::shared_ptr<RenderContext> context);
+
+  SDL_Renderer* sdl() const { return context_ ? context_->renderer : nullptr; }
+  const std::shared_ptr<RenderContext>& context() const { return context_; }
+
+  // Local-to-screen-pixel transform of what is drawn now.
+  const Affine& transform() const { return transform_; }
+  void setTransform(const Affine& t) { transform_ = t; }
+  // Draws the next calls in a child frame (current * local) until popTransform.
+  void pushTransform(const Affine& local);
+  void popTransform();
+
+  // Multiplied into every colour drawn (the inherited modulate of the node being drawn).
+  Color modulate{};
+
+  // Draws `src` of the texture (whole texture when absent, in texture pixels) into `dest`
+  // (local units). Null or empty textures draw nothing.
+  void drawTexture(const TextureRef& texture, const Rect& dest, Color color = {},
+                   std::optional<Rect> src = std::nullopt, bool flipH = false, bool flipV = false);
+  // The texture at its own size with its top-left corner at `position`.
+  void drawTextureAt(const TextureRef& texture, Vec2 position, Color color = {});
+  void drawRect(const Rect& rect, Color color, bool filled = true, double lineWidth = 1.0);
+  // A filled rectangle with rounded corners (radius in local units, clamped to half a side).
+  void drawRoundedRect(const Rect& rect, double radius, Color color);
+  // A filled simple polygon, convex or concave. With a texture, `uvs` gives one texture
+  // coordinate per point in texture pixels.
+  void drawPolygon(std::span<const Vec2> points, Color color, const TextureRef& texture = nullptr,
+                   std::span<const Vec2> uvs = {});
+  // Triangles from an index list (three per triangle), e.g. a cached triangulation.
+  void drawTriangles(std::span<const Vec2> points, std::span<const int> indices, Color color,
+                     const TextureRef& texture = nullptr, std::span<const Vec2> uvs = {});
+  // A line through the points, `width` local units thick with mitred joints (the mitre is
+  // capped at sharp turns). `closed` joins the last point back to the first.
+  void drawPolyline(std::span<const Vec2> points, Color color, double width, bool closed = false);
+  void drawLine(Vec2 from, Vec2 to, Color color, double width = 1.0);
+  void drawCircle(Vec2 center, double radius, Color color, bool filled = true, double lineWidth = 1.0);
+  // A picture whose borders keep their size while the middle stretches to fill `dest`.
+  void drawNinePatch(const TextureRef& texture, const Rect& dest, const NinePatchMargins& margins, Color color = {},
+                     bool drawCenter = true);
+  // One line of text with its top-left corner at `position`; `size` is the font size in
+  // local units, rendered at the matching pixel size for sharp glyphs.
+  void drawText(const std::string& text, Vec2 position, double size, Color color = {},
+                FontFace face = FontFace::Regular);
+  // Size of one line of text in local units at this font size.
+  static Vec2 measureText(const std::string& text, double size, FontFace face = FontFace::Regular);
+
+  // Draw calls issued since the last resetStats() (for benchmarks and tests).
+  size_t drawCalls() const { return drawCalls_; }
+  void resetStats() { drawCalls_ = 0; }
+
+ private:
+  void geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
+                std::span<const Vec2> uvs, double texW, double texH);
+  Color finalColor(Color c) const { return c * modulate; }
+
+  std::shared_ptr<RenderContext> context_;
+  Affine transform_{};
+  std::vector<Affine> stack_;
+  size_t drawCalls_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// Draws a scene tree onto a canvas: the world sorted by z-index and tree order with the
+// current camera, the light map over it, then the screen-space layers in layer order.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/affine.h"
+#include "engine/canvas.h"
+
+struct SDL_Texture;
+
+namespace engine {
+
+class CanvasLayer;
+class Node;
+class Node2D;
+class SceneTree;
+
+// What the last frame drew.
+struct SceneStats {
+  size_t worldItems = 0;
+  size_t layerItems = 0;
+  size_t lights = 0;
+  // Whether the light map was built (only when a CanvasModulate is visible).
+  bool lightPass = false;
+};
+
+class SceneDrawer {
+ public:
+  SceneDrawer() = default;
+  ~SceneDrawer();
+  SceneDrawer(const SceneDrawer&) = delete;
+  SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+  // Draws everything visible; `screenSize` is the output size in pixels.
+  void draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize);
+  const SceneStats& stats() const { return stats_; }
+  // Frees the light-map targets (before their renderer goes).
+  void releaseTargets();
+
+ private:
+  struct Item {
+    Node2D* node;
+    Affine transform;
+    Color modulate;
+    int z;
+  };
+  void collect(Node* node, const Affine& parent, Color modulate, int z, std::vector<Item>& items,
+               std::vector<CanvasLayer*>* layers);
+  void drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view);
+  void lightPass(SceneTree& tree, Canvas& canvas, const Affine& view, Vec2 screenSize);
+  bool ensureTargets(Canvas& canvas, int w, int h);
+
+  SDL_Texture* lightMap_ = nullptr;
+  SDL_Texture* scratch_ = nullptr;
+  int targetW_ = 0, targetH_ = 0;
+  std::weak_ptr<RenderContext> targetsFor_;
+  std::vector<Item> items_;
+  std::vector<CanvasLayer*> layers_;
+  SceneStats stats_;
+};
+
+}  // namespace engine

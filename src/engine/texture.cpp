@@ -1,0 +1,58 @@
+#include "engine/texture.h"
+
+#include <SDL.h>
+
+#include "engine/log.h"
+
+namespace engine {
+
+Texture::Texture(SDL_Surface* surface, std::string path) : path_(std::move(path)) {
+  if (!surface) return;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    surface_ = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+  } else {
+    surface_ = surface;
+  }
+  if (!surface_) {
+    log::line("texture: cannot convert " + path_ + ": " + SDL_GetError());
+    return;
+  }
+  width_ = surface_->w;
+  height_ = surface_->h;
+}
+
+Texture::~Texture() {
+  // A renderer that went first has freed the upload already.
+  if (uploaded_ && !uploadedFor_.expired()) SDL_DestroyTexture(uploaded_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Texture::invalidate() {
+  if (uploaded_ && !uploadedFor_.expired()) SDL_DestroyTexture(uploaded_);
+  uploaded_ = nullptr;
+  uploadedFor_.reset();
+  uploadFailed_ = false;
+}
+
+SDL_Texture* Texture::sdlFor(const std::shared_ptr<RenderContext>& context) {
+  if (!surface_ || !context || !context->renderer) return nullptr;
+  auto current = uploadedFor_.lock();
+  if (uploaded_ && current == context) return uploaded_;
+  if (uploaded_ && current) SDL_DestroyTexture(uploaded_);
+  uploaded_ = nullptr;
+  if (uploadFailed_ && current == context) return nullptr;
+  uploadedFor_ = context;
+  uploaded_ = SDL_CreateTextureFromSurface(context->renderer, surface_);
+  if (!uploaded_) {
+    uploadFailed_ = true;
+    log::line("texture: upload failed for " + (path_.empty() ? std::string("generated picture") : path_) + ": " +
+              SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(uploaded_, SDL_ScaleModeLinear);
+  return uploaded_;
+}
+
+}  // namespace engine
