@@ -71,7 +71,8 @@ bool Tween::advance(double dt) {
       continue;
     }
     double progress = t.duration > 0.0 ? local / t.duration : 1.0;
-    if (progress >= 1.0) {
+    // Slack so that frames adding up to the duration finish the track in that frame.
+    if (progress >= 1.0 - 1e-9) {
       t.done = true;
       progress = 1.0;
     } else {

@@ -1,0 +1,81 @@
+// A level in play: its parameters, the rig's start stand, the bay, the resettable props and the
+// scenery, built from a level file. Game adds it; its start takes over the limits and spawns the rig.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/node2d.h"
+#include "engine/signal.h"
+#include "engine/weak.h"
+#include "game/level_contract.h"
+
+namespace engine {
+class PhysicsBody2D;
+}
+namespace vehicle {
+class TruckPlaceholder;
+}
+namespace world {
+class Parking;
+}
+
+namespace game {
+
+// What makes a loose prop return to its start: captured and applied inside the body's pre-step hook.
+struct Prop {
+  // Capture the start transform at the next physics step.
+  bool initRequired = false;
+  // Return to the start transform at the next physics step.
+  bool updateRequired = false;
+  // The body's transform as the physics engine held it at capture.
+  engine::Transform2D targetTransform;
+  // The node's own (local) transform at capture.
+  engine::Transform2D targetTransform2;
+  bool captured = false;
+};
+
+class Level : public engine::Node2D {
+ public:
+  Level();
+  ~Level() override;
+
+  // Parameters (from the level file's map properties).
+  int maxImpacts = 5;
+  int maxTime = 180;
+  int maxGoals = 3;
+  bool GOALsEnabled = false;
+  std::string info = std::string(defaultInfoText);
+  std::string youtubeURL;
+
+  // The start stand and the bay (found by name when the level starts).
+  engine::Weak<vehicle::TruckPlaceholder> truckPH;
+  engine::Weak<world::Parking> park;
+
+  // Announced at the end of every reset.
+  engine::Signal<> level_reset;
+
+  // Props back to the start, a new rig, then level_reset.
+  void reset();
+  // Replaces the rig by a new one on the start stand.
+  void addTruck();
+  // Frees the level at the end of the frame.
+  void destroy();
+
+  // Gives a body the prop behaviour (replacing its pre-step hook), armed to capture its start.
+  void makeProp(engine::PhysicsBody2D* body);
+  // The prop behaviour of a node, or null.
+  const Prop* propOf(const engine::Node* node) const;
+
+  // The bay length the level asks for: (18 + trailer size) x 7.75, cut to a whole number.
+  static int bayWidthFor(int trailerSize);
+
+  void ready() override;
+
+ private:
+  std::map<const engine::Node*, std::shared_ptr<Prop>> props_;
+};
+
+}  // namespace game
