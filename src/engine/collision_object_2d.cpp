@@ -357,13 +357,16 @@ void CollisionObject2D::exitTree() {
 void CollisionObject2D::leave() {
   leaving_ = true;
   leaveWorld();
-  world_->objectLeaving(this);
+  std::vector<CollisionObject2D*> unannounced = world_->objectLeaving(this);
 
   // Whoever keeps this object in its touch list hears that it left, once it is gone from
-  // the world; the objects are still alive while we announce.
+  // the world; the objects are still alive while we announce. Those that were never told
+  // it entered are not told it left.
   std::vector<std::pair<CollisionObject2D*, Weak<Node>>> watchers;
   world_->forEachObject([&](CollisionObject2D* o) {
-    if (o != this && o->dropTouch(this)) watchers.emplace_back(o, Weak<Node>(o));
+    if (o == this || !o->dropTouch(this)) return;
+    if (std::find(unannounced.begin(), unannounced.end(), o) == unannounced.end())
+      watchers.emplace_back(o, Weak<Node>(o));
   });
   touches_.clear();
 
@@ -373,6 +376,7 @@ void CollisionObject2D::leave() {
   chain_.clear();
   leaving_ = false;
 
+  if (world_->isShutDown()) return;
   for (auto& [o, w] : watchers)
     if (w.get() && o->isInWorld()) o->emitExited(this);
 }

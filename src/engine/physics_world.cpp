@@ -67,6 +67,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // Forces last one step: applyForce means "during the next step".
     world.SetAutoClearForces(true);
     events.reserve(64);
+    notices.reserve(64);
     began.reserve(16);
   }
 
@@ -153,6 +154,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   int walking = 0;
   bool holes = false;
   std::vector<Event> events;
+  // One announcement due after the step.
+  struct Notice {
+    bool entered = true;
+    CollisionObject2D* self = nullptr;
+    CollisionObject2D* other = nullptr;
+  };
+  std::vector<Notice> notices;
   // Contacts that began in this step, to add the solver's impulse to their event.
   std::vector<std::pair<b2Contact*, size_t>> began;
 };
@@ -198,13 +206,21 @@ void PhysicsWorld::removeJoint(PinJoint2D* joint) {
   removeFrom(impl_->joints, joint, impl_->walking > 0, impl_->holes);
 }
 
-void PhysicsWorld::objectLeaving(CollisionObject2D* object) {
+std::vector<CollisionObject2D*> PhysicsWorld::objectLeaving(CollisionObject2D* object) {
   for (auto& e : impl_->events)
     if (e.a == object || e.b == object) e.a = e.b = nullptr;
-  if (!object->isBody()) return;
-  auto* body = static_cast<PhysicsBody2D*>(object);
-  for (size_t i = 0; i < impl_->joints.size(); ++i)
-    if (PinJoint2D* j = impl_->joints[i]) j->unjoin(body);
+  std::vector<CollisionObject2D*> unannounced;
+  for (auto& n : impl_->notices) {
+    if (n.self != object && n.other != object) continue;
+    if (n.entered && n.other == object) unannounced.push_back(n.self);
+    n.self = n.other = nullptr;
+  }
+  if (object->isBody()) {
+    auto* body = static_cast<PhysicsBody2D*>(object);
+    for (size_t i = 0; i < impl_->joints.size(); ++i)
+      if (PinJoint2D* j = impl_->joints[i]) j->unjoin(body);
+  }
+  return unannounced;
 }
 
 void PhysicsWorld::forEachObject(const std::function<void(CollisionObject2D*)>& fn) {
@@ -252,16 +268,14 @@ void PhysicsWorld::step(double dt) {
 
 void PhysicsWorld::deliverEvents() {
   Impl& im = *impl_;
-  // Index loop, and each event re-read after every announcement: listeners may end
-  // touches (new events at the back) or take objects out of the world (events nulled).
-  for (size_t i = 0; i < im.events.size(); ++i) {
+  // First every list takes the step's changes, so that each listener sees all of them.
+  for (const Impl::Event& e : im.events) {
+    if (!e.a || !e.b) continue;
     for (int side = 0; side < 2; ++side) {
-      const Impl::Event& e = im.events[i];
-      if (!e.a || !e.b) break;
       CollisionObject2D* self = side == 0 ? e.a : e.b;
       CollisionObject2D* other = side == 0 ? e.b : e.a;
       if (!e.begin) {
-        if (self->touchEnded(other)) self->emitExited(other);
+        if (self->touchEnded(other)) im.notices.push_back({false, self, other});
         continue;
       }
       if (!self->tracks(*other)) continue;
@@ -272,11 +286,25 @@ void PhysicsWorld::deliverEvents() {
       info.normalSpeed = e.normalSpeed;
       info.relativeSpeed = e.relativeSpeed;
       info.impulse = e.impulse;
-      if (self->touchBegan(other, info)) self->emitEntered(other);
+      if (self->touchBegan(other, info)) im.notices.push_back({true, self, other});
     }
   }
   im.events.clear();
   im.began.clear();
+
+  // Then the announcements. Index loop and a fresh read each time: listeners may take
+  // objects out of the world, which blanks the notices about them.
+  for (size_t i = 0; i < im.notices.size(); ++i) {
+    Impl::Notice n = im.notices[i];
+    if (!n.self || !n.other) continue;
+    // Spent before it runs: the object leaving during its own announcement was announced.
+    im.notices[i].self = im.notices[i].other = nullptr;
+    if (n.entered)
+      n.self->emitEntered(n.other);
+    else
+      n.self->emitExited(n.other);
+  }
+  im.notices.clear();
 }
 
 std::vector<PhysicsBody2D*> PhysicsWorld::queryPoint(Vec2 point, uint32_t mask) const {

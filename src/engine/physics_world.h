@@ -52,6 +52,10 @@ class PhysicsWorld {
   // The nearest non-sensor body shape the segment from -> to (global px) crosses.
   std::optional<RayHit> raycast(Vec2 from, Vec2 to, uint32_t mask = ALL_LAYERS) const;
 
+  // From now on nothing is announced (the tree is being destroyed); lists are still kept.
+  void shutDown() { quiet_ = true; }
+  bool isShutDown() const { return quiet_; }
+
   // Steps taken since the world was made.
   uint64_t stepCount() const { return steps_; }
   size_t bodyCount() const;
@@ -70,9 +74,11 @@ class PhysicsWorld {
   void removeJoint(PinJoint2D* joint);
   // A joint that could not be made yet; the world retries before every step.
   void jointPending() { jointsPending_ = true; }
-  // An object is about to lose its Box2D body: its joints go, queued events about it are
-  // dropped. Box2D's own end-of-contact calls during the removal are ignored.
-  void objectLeaving(CollisionObject2D* object);
+  // An object is about to lose its Box2D body: its joints go, queued events and
+  // announcements about it are dropped. Returns the objects whose "entered" announcement
+  // of it was still due (they need no "exited" either). Box2D's own end-of-contact calls
+  // during the removal are ignored.
+  std::vector<CollisionObject2D*> objectLeaving(CollisionObject2D* object);
   // Every body, then every area, in the order they entered.
   void forEachObject(const std::function<void(CollisionObject2D*)>& fn);
 
@@ -86,6 +92,7 @@ class PhysicsWorld {
   double defaultAngularDamping_ = DEFAULT_ANGULAR_DAMPING;
   uint64_t steps_ = 0;
   bool jointsPending_ = false;
+  bool quiet_ = false;
 };
 
 }  // namespace engine

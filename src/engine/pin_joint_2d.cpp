@@ -9,6 +9,16 @@
 #include "engine/scene_tree.h"
 
 namespace engine {
+namespace {
+
+// Box2D pairs fixtures only when their broad-phase boxes start to overlap; bodies that
+// already overlap when a joint's collision rule changes must be paired again by hand.
+void repair(b2Body* a, b2Body* b) {
+  for (b2Body* body : {a, b})
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+}  // namespace
 
 PinJoint2D::PinJoint2D(std::string name) : Node2D(std::move(name)) {}
 
@@ -59,6 +69,7 @@ void PinJoint2D::setCollideConnected(bool on) {
   b2World& w = world_->box2d();
   w.DestroyJoint(joint_);
   joint_ = w.CreateJoint(&def);
+  if (on) repair(def.bodyA, def.bodyB);
 }
 
 bool PinJoint2D::tryJoin() {
@@ -88,8 +99,11 @@ bool PinJoint2D::isWaiting() const {
 void PinJoint2D::unjoin(const PhysicsBody2D* body) {
   if (!joint_) return;
   if (body && nodeA_.get() != body && nodeB_.get() != body) return;
+  b2Body* a = joint_->GetBodyA();
+  b2Body* b = joint_->GetBodyB();
   world_->box2d().DestroyJoint(joint_);
   joint_ = nullptr;
+  if (!collideConnected_) repair(a, b);
   // A body that left may come back; the joint is remade then.
   if (body) world_->jointPending();
 }
