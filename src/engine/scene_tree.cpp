@@ -22,7 +22,9 @@ SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
 }
 
 SceneTree::~SceneTree() {
-  // Nodes may unregister from the physics world while they go, so they go first.
+  // Nodes may unregister from the physics world while they go, so they go first; the world
+  // announces no touches ending while the whole tree comes down.
+  if (physics_) physics_->shutDown();
   auto children = root_->children().size();
   while (children-- > 0) root_->removeChild(root_->children().back().get());
   root_->exitTreeRecursive();

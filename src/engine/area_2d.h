@@ -1,0 +1,54 @@
+// A trigger area: sensor shapes that report bodies and other areas entering and leaving.
+// It follows its node (and the node's ancestors, so an area inside a body moves with it).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/collision_object_2d.h"
+#include "engine/signal.h"
+
+namespace engine {
+
+class PhysicsBody2D;
+
+class Area2D : public CollisionObject2D {
+ public:
+  explicit Area2D(std::string name = "Area2D");
+
+  // Whether the area detects and reports (default true). Turning it off ends its overlaps at
+  // the next step, with exit reports; turning it on finds them again at the next step.
+  // Another area that monitors still sees this one.
+  bool monitoring() const { return monitoring_; }
+  void setMonitoring(bool on);
+
+  // Bodies / areas overlapping now, in the order they entered.
+  std::vector<PhysicsBody2D*> overlappingBodies() const;
+  std::vector<Area2D*> overlappingAreas() const;
+  bool overlaps(const Node* other) const;
+
+  // Reported after the step; a body or area leaving the tree is reported as it leaves.
+  Signal<Node*> bodyEntered;
+  Signal<Node*> bodyExited;
+  Signal<Node*> areaEntered;
+  Signal<Node*> areaExited;
+
+  // Physics-layer interface below; game code has no use for it.
+  bool tracks(const CollisionObject2D& other) const override;
+  void emitEntered(CollisionObject2D* other) override;
+  void emitExited(CollisionObject2D* other) override;
+  // Moves the sensor body to the node when the node or an ancestor moved.
+  void follow();
+
+ protected:
+  void fillBodyDef(b2BodyDef& def) const override;
+  bool shapesAreSolid() const override { return false; }
+  bool followsAncestors() const override { return true; }
+  void joinWorld() override;
+  void leaveWorld() override;
+
+ private:
+  bool monitoring_ = true;
+};
+
+}  // namespace engine

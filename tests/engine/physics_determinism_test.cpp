@@ -1,0 +1,80 @@
+// The same scripted scene gives bit-identical physics in two runs.
+#include <cmath>
+
+#include "physics_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+// Pushes the first body of a chain every tick, turning as the script says.
+class Driver : public Node {
+ public:
+  Driver(PhysicsBody2D* target, double turnAt) : Node("driver"), target_(target), turnAt_(turnAt) {}
+  void physicsProcess(double) override {
+    ++ticks_;
+    double steer = ticks_ > turnAt_ ? 0.4 : -0.2;
+    Vec2 dir = Vec2::fromAngle(target_->rotation + steer);
+    target_->applyImpulse(dir * 12.0, target_->toGlobal({50, 0}));
+  }
+
+ private:
+  PhysicsBody2D* target_;
+  double turnAt_;
+  int ticks_ = 0;
+};
+
+// A tractor, a trailer and three small bodies pinned in a chain among static boxes, with two
+// bodies that only roll along their heading; the driver turns at `turnAt` ticks.
+uint64_t runScene(double turnAt, int frameCount) {
+  SceneTree t;
+  auto* rig = t.root()->make<Node2D>("rig");
+  rig->position = {200, 300};
+  rig->rotation = 0.2;
+  auto body = [&](const char* name, Vec2 at, Vec2 size, double mass) {
+    auto* b = rig->make<RigidBody2D>(name);
+    b->position = at;
+    b->addShape(CollisionShape::box(size));
+    b->setMass(mass);
+    b->setContactMonitor(true);
+    return b;
+  };
+  auto* truck = body("truck", {0, 0}, {120, 40}, 10);
+  auto* motor = body("motor", {50, 0}, {16, 16}, 1);
+  auto* truckBack = body("truckBack", {-40, 0}, {16, 16}, 1);
+  auto* trailer = body("trailer", {-230, 0}, {411, 66}, 30);
+  auto* trailerBack = body("trailerBack", {-380, 0}, {16, 16}, 1);
+  auto pin = [&](PhysicsBody2D* a, PhysicsBody2D* b, Vec2 at) {
+    auto* j = rig->make<PinJoint2D>("pin");
+    j->position = at;
+    j->setBodies(a, b);
+  };
+  pin(truck, motor, {50, 0});
+  pin(truck, truckBack, {-40, 0});
+  pin(truck, trailer, {-30, 0});
+  pin(trailer, trailerBack, {-380, 0});
+  for (auto [back, followed] : {std::pair{truckBack, truck}, std::pair{trailerBack, trailer}}) {
+    back->preStep = [followed, rig](BodyState& s) {
+      double speed = s.linearVelocity.length();
+      Vec2 h = Vec2::fromAngle(followed->rotation + rig->rotation) * speed;
+      s.linearVelocity = h.dot(s.linearVelocity) > 0.0 ? h : -h;
+    };
+  }
+  for (int i = 0; i < 40; ++i) {
+    auto* wall = t.root()->make<StaticBody2D>("wall");
+    wall->position = {100.0 + 90.0 * (i % 8), -200.0 + 150.0 * (i / 8)};
+    wall->addShape(CollisionShape::box({30, 30}, {}, 0.1 * i));
+  }
+  t.root()->make<Driver>(truck, turnAt);
+  for (int i = 0; i < frameCount; ++i) t.frame(FRAME);
+  return t.physics().stateHash();
+}
+
+TEST(PhysicsDeterminism, TwoRunsOfOneScriptGiveTheSameState) {
+  const uint64_t first = runScene(120, 300);
+  EXPECT_EQ(runScene(120, 300), first);
+  // The hash does see the state: turning one tick later changes it.
+  EXPECT_NE(runScene(121, 300), first);
+}
+
+}  // namespace
+}  // namespace engine::testing
