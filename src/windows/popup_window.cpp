@@ -54,7 +54,7 @@ PopupWindow::PopupWindow() : engine::Control("popup") {
   // Modal: nothing under it hears the pointer while it shows.
   mouseFilter = engine::MouseFilter::Stop;
 
-  auto* backdrop = make<engine::ColorRect>(BACKDROP);
+  auto* backdrop = make<engine::ColorRect>("backdrop", BACKDROP);
   backdrop->setAnchors(0, 0, 1, 1);
   backdrop->mouseFilter = engine::MouseFilter::Ignore;
 
