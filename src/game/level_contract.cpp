@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "vehicle/axle_schemes.h"
+
 namespace game {
 namespace {
 
@@ -86,23 +88,6 @@ const std::vector<PropertySpec>& mapProperties() {
                                                   {"info", P::String},      {"youtubeURL", P::String}};
   return specs;
 }
-
-// Supported trailer sizes in feet and the axle-scheme letters the placeholder allows for each.
-struct TrailerSize {
-  int feet;
-  std::string_view letters;
-};
-constexpr std::array<TrailerSize, 11> TRAILER_SIZES = {{{1, "abc"},
-                                                        {7, "abc"},
-                                                        {13, "abc"},
-                                                        {20, "a"},
-                                                        {28, "abc"},
-                                                        {35, "abcd"},
-                                                        {40, "abcde"},
-                                                        {45, "abcde"},
-                                                        {48, "abcd"},
-                                                        {53, "abcdefghij"},
-                                                        {100, "abcd"}}};
 
 // Float properties accept ints: Tiled lets authors type either into a number field.
 bool typeFits(TiledPropertyType wanted, TiledPropertyType actual) {
@@ -227,15 +212,10 @@ const TiledObject* findContractObject(const TiledMap& map, std::string_view name
   return layer && !layer->objects.empty() ? &layer->objects.front() : nullptr;
 }
 
-bool isTrailerSize(int feet) {
-  return std::any_of(TRAILER_SIZES.begin(), TRAILER_SIZES.end(), [&](const TrailerSize& t) { return t.feet == feet; });
-}
+// The vehicle's own table decides; the level check and the trailer never disagree.
+bool isTrailerSize(int feet) { return vehicle::isTrailerSize(feet); }
 
-std::string_view allowedAxleLetters(int feet) {
-  for (const auto& t : TRAILER_SIZES)
-    if (t.feet == feet) return t.letters;
-  return "";
-}
+std::string_view allowedAxleLetters(int feet) { return vehicle::allowedAxleLetters(feet); }
 
 LevelCheck checkLevel(const TiledMapResult& parsed) {
   LevelCheck check;

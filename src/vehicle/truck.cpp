@@ -1,11 +1,181 @@
 #include "vehicle/truck.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "controls/slider.h"
+#include "controls/tap_area.h"
+#include "controls/truck_camera.h"
+#include "controls/wheel_controls.h"
+#include "engine/area_2d.h"
+#include "engine/canvas_modulate.h"
+#include "engine/deferred.h"
+#include "engine/input.h"
+#include "engine/light2d.h"
+#include "engine/line2d.h"
+#include "engine/log.h"
+#include "game/game.h"
+#include "hud/gui.h"
+#include "sound/sfx.h"
+#include "state/global.h"
+#include "vehicle/marker.h"
+#include "vehicle/motor.h"
+#include "vehicle/rig_units.h"
+#include "vehicle/trailer.h"
+#include "vehicle/truck_picture.h"
 #include "vehicle/truck_trailer.h"
+#include "vehicle/tyre_picture.h"
+#include "world/animated_wheel.h"
 
 namespace vehicle {
 
-Truck::Truck() : engine::RigidBody2D("truck") {}
+using engine::Vec2;
+
+namespace {
+// Scene px: the pins' base positions, which SHIFT and TRUCK_BACK move.
+constexpr double FRONT_PIN_X = 76.0;
+constexpr double REAR_PIN_X = -180.0;
+// Scene px: the front tyres' distance from the centre line, and the guide lines' reach.
+constexpr double FRONT_TYRE_Y = 50.0;
+constexpr double GREENLINE_LENGTH = 360.0;
+// The rear-wheel sensor reaches this far past the frame, scene px, so it touches first.
+constexpr double REAR_SENSOR_MARGIN = 4.0;
+// Speeds (px/s) below which coasting loses thrust faster.
+constexpr double COAST_SLOW = 150.0;
+constexpr double COAST_CRAWL = 50.0;
+// Crash volume: |velocity| / this, kept within [0.2, 1].
+constexpr double CRASH_VOLUME_SPEED = 160.0;
+// The pedal schemes' wheels return at STEERING_RETURN_SPEED times this lock per second.
+constexpr double STEERING_RETURN_LOCK = 0.58;
+
+double moveToward(double from, double to, double step) {
+  if (std::fabs(to - from) <= step) return to;
+  return from + (to > from ? step : -step);
+}
+
+state::Global* global() { return state::Global::instance(); }
+hud::GUI* gui() {
+  auto* g = global();
+  return g ? g->gui.get() : nullptr;
+}
+sound::Sfx* sfx() {
+  auto* g = global();
+  return g ? g->sfx.get() : nullptr;
+}
+bool goalsEnabled() {
+  auto* g = global();
+  return g && g->game && g->game->GOALsEnabled;
+}
+bool isMouseButton(const engine::InputEvent& e) { return e.type == engine::InputEvent::Type::MouseButton; }
+bool isTouchPress(const engine::InputEvent& e) {
+  return e.type == engine::InputEvent::Type::TouchPress && e.pressed;
+}
+bool isValue(const engine::InputEvent& e) { return e.type == engine::InputEvent::Type::Action; }
+}  // namespace
+
+Truck::Truck(TruckScene scene) : engine::RigidBody2D("truck"), scene_(std::move(scene)) { build(); }
 Truck::~Truck() = default;
+
+std::unique_ptr<Truck> Truck::instantiate(int truckType) { return std::make_unique<Truck>(loadTruckScene(truckType)); }
+
+void Truck::build() {
+  const TruckScene& s = scene_;
+  MAX_WHEEL_ROTATION = s.MAX_WHEEL_ROTATION;
+  SHIFT = s.SHIFT;
+  TRUCK_BACK = s.TRUCK_BACK;
+  setMass(s.body.mass);
+  setLinearDamping(s.body.linearDamping);
+  setAngularDamping(s.body.angularDamping);
+  setFriction(s.body.friction);
+  setCollisionLayer(LAYER_VEHICLE);
+  setCollisionMask(MASK_VEHICLE);
+  setContactMonitor(true);
+  // The cab meets everything; the frame behind it meets the world but not the trailer over it.
+  addShape(engine::CollisionShape::box(toLevel(Vec2{s.cabFront - s.cabRear, 2.0 * s.cabHalfWidth}),
+                                       toLevel(Vec2{(s.cabFront + s.cabRear) / 2.0, 0.0})));
+  auto chassis = engine::CollisionShape::box(toLevel(Vec2{s.cabRear - s.chassisRear, 2.0 * s.chassisHalfWidth}),
+                                             toLevel(Vec2{(s.cabRear + s.chassisRear) / 2.0, 0.0}));
+  chassis.layer = LAYER_CHASSIS;
+  chassis.mask = MASK_CHASSIS;
+  addShape(chassis);
+
+  const double frontX = FRONT_PIN_X + SHIFT;
+  wheel1_ = make<TyrePicture>("wheel1", 0.0);
+  wheel2_ = make<TyrePicture>("wheel2", 0.0);
+  wheel1_->position = {frontX, -FRONT_TYRE_Y};
+  wheel2_->position = {frontX, FRONT_TYRE_Y};
+  wheel1_->rotation = wheel2_->rotation = engine::PI / 2.0;
+  picture_ = make<TruckPicture>("truck");
+  picture_->scene = s;
+  picture_->rearAxleX = REAR_PIN_X + TRUCK_BACK;
+
+  auto* cam = make<controls::TruckCamera>();
+  cam->position = s.cameraOffset;
+  camera = cam;
+
+  // The rear wheels' sensor: reports the world it touches, never the rig itself.
+  rearWheels_ = make<engine::Area2D>("truckBack");
+  rearWheels_->setCollisionLayer(0);
+  rearWheels_->setCollisionMask(MASK_CHASSIS);
+  const double rearAxle = REAR_PIN_X + TRUCK_BACK;
+  const double sensorFront = std::min(s.cabRear, rearAxle + 60.0);
+  rearWheels_->addShape(engine::CollisionShape::box(
+      toLevel(Vec2{sensorFront - s.chassisRear + REAR_SENSOR_MARGIN, 2.0 * (s.chassisHalfWidth + REAR_SENSOR_MARGIN)}),
+      toLevel(Vec2{(sensorFront + s.chassisRear - REAR_SENSOR_MARGIN) / 2.0, 0.0})));
+
+  curbArea_ = make<engine::Area2D>("curbArea");
+  curbArea_->setMonitoring(false);
+  curbArea_->setCollisionLayer(LAYER_KERB_DETECTOR);
+  curbArea_->setCollisionMask(engine::ALL_LAYERS);
+  curbArea_->addShape(engine::CollisionShape::box(toLevel(Vec2{s.cabFront - s.chassisRear, 2.0 * s.cabHalfWidth}),
+                                                  toLevel(Vec2{(s.cabFront + s.chassisRear) / 2.0, 0.0})));
+
+  auto* lights = make<engine::Node2D>("truckLights");
+  ambientLight_ = lights->make<engine::Light2D>("ambientLight");
+  ambientLight_->textureScale = 9.0;
+  ambientLight_->energy = 0.35;
+  ambientLight_->position = {-120.0, 0.0};
+  mirrorLight_ = lights->make<engine::Light2D>("mirrorLight");
+  mirrorLight_->textureScale = 5.0;
+  mirrorLight_->energy = 0.6;
+  mirrorLight_->color = engine::Color::rgb(0xffe9c0);
+  mirrorLight_->position = {s.cabRear, 0.0};
+  driverLight_ = lights->make<engine::Light2D>("driverLight");
+  driverLight_->textureScale = 7.0;
+  driverLight_->energy = 1.1;
+  driverLight_->color = engine::Color::rgb(0xfff6d8);
+  driverLight_->position = {s.cabFront + 300.0, 0.0};
+  driverLight_->shadowEnabled = true;
+  driverLight_->shadowMask = 4;
+  for (auto* l : {ambientLight_, mirrorLight_, driverLight_}) l->enabled = false;
+
+  greenline_ = make<engine::Line2D>("greenline");
+  greenline2_ = make<engine::Line2D>("greenline2");
+  for (auto [line, side] : {std::pair{greenline_, -1.0}, std::pair{greenline2_, 1.0}}) {
+    line->points = {{s.cabFront, side * s.cabHalfWidth}, {s.cabFront + GREENLINE_LENGTH, side * s.cabHalfWidth}};
+    line->width = 3.0;
+    line->color = engine::Color::rgb(0x40e060, 0.7f);
+  }
+  shiftIndicator_ = make<Marker>("ShiftIndicator", false, engine::Color::rgb(0x30a0ff, 0.8f));
+  truckBackIndicator_ = make<Marker>("TruckBackIndicator", false, engine::Color::rgb(0x30a0ff, 0.8f));
+  shiftIndicator_->size = truckBackIndicator_->size = 6.0;
+  shiftIndicator_->visible = truckBackIndicator_->visible = false;
+}
+
+void Truck::setSHIFT(int value) {
+  SHIFT = value;
+  if (isInsideTree()) placeMarkers();
+}
+
+void Truck::setTRUCK_BACK(int value) {
+  TRUCK_BACK = value;
+  if (isInsideTree()) placeMarkers();
+}
+
+void Truck::placeMarkers() {
+  shiftIndicator_->position = {FRONT_PIN_X + SHIFT, 0.0};
+  truckBackIndicator_->position = {REAR_PIN_X + TRUCK_BACK, 0.0};
+}
 
 TruckTrailer* Truck::rig() const { return dynamic_cast<TruckTrailer*>(parent()); }
 
@@ -14,6 +184,337 @@ void Truck::destroy() {
     r->destroy();
   else
     queueFree();
+}
+
+bool Truck::saveFlag(const char* key, bool fallback) const {
+  auto* g = global();
+  if (!g) return fallback;
+  state::SaveValue v = g->get_save_var(key, fallback);
+  return v.is_boolean() ? v.get<bool>() : fallback;
+}
+
+void Truck::ready() {
+  setSHIFT(SHIFT);
+  setTRUCK_BACK(TRUCK_BACK);
+  const bool goals = goalsEnabled();
+  greenline_->visible = greenline2_->visible = !goals;
+  if (isQueuedForDeletion()) return;
+
+  bodyEntered.connect([this](engine::Node* body) { _on_truck_body_entered(body); }, engine::CONNECT_DEFAULT, this);
+  rearWheels_->bodyEntered.connect([this](engine::Node* body) { onRearWheelsEntered(body); }, engine::CONNECT_DEFAULT,
+                                   this);
+  camera->makeCurrent();
+  if (auto* g = global()) {
+    state::SaveValue mode = g->get_save_var("controlsMode", "gestures");
+    if (mode.is_string()) controlsMode = mode.get<std::string>();
+  }
+  if (hud::GUI* ui = gui()) {
+    ui->setCurrentTruck(this);
+    ui->buttonSignal.connect([this](std::string name, engine::InputEvent e) { onGuiInput(name, e); },
+                             engine::CONNECT_DEFAULT, this);
+    ui->updateNumLifes(numLifes);
+  }
+  mirrorLight_->enabled = true;
+  driverLight_->enabled = true;
+  // A frame later, once the trailer is in place: the cab view of a go-out level, else the open view.
+  engine::callDeferred([w = engine::Weak<Truck>(this)] {
+    if (Truck* t = w.get()) t->toggleLights(goalsEnabled(), true);
+  });
+}
+
+engine::InputEvent Truck::buttonValue(bool on) {
+  engine::InputEvent e;
+  e.type = engine::InputEvent::Type::Action;
+  e.pressed = on;
+  return e;
+}
+
+void Truck::onGuiInput(const std::string& name, const engine::InputEvent& event) {
+  if (isMouseButton(event)) return;
+  const bool touch = isTouchPress(event);
+  const int slot = event.index;
+  auto hold = [&](int button) {
+    if (slot >= 0 && slot < TOUCH_SLOTS) buttonsTouchIndexes[slot] = button;
+  };
+  auto brakeSound = [&] {
+    if (auto* s = sfx()) s->brake(static_cast<int>((speed - 15.0) / 68.0));
+  };
+  if (name == "gas") {
+    if (isValue(event)) _up = event.pressed;
+    if (touch) _up = true, hold(BTN_UP);
+  } else if (name == "brake") {
+    if (isValue(event)) _down = event.pressed;
+    if (touch) _down = true, hold(BTN_DOWN);
+  } else if (name == "ccw") {
+    if (touch) _left = true, hold(BTN_LEFT);
+  } else if (name == "cw") {
+    if (touch) _right = true, hold(BTN_RIGHT);
+  } else if (name == "handbrake") {
+    if (isValue(event)) {
+      _handbrake = event.pressed;
+      if (event.pressed) brakeSound();
+    } else if (touch) {
+      _handbrake = true;
+      brakeSound();
+      hold(BTN_HANDBRAKE);
+    }
+  } else if (name == "gui_input") {
+    if (event.type == engine::InputEvent::Type::TouchPress && !event.pressed && slot >= 0 && slot < TOUCH_SLOTS) {
+      switch (buttonsTouchIndexes[slot]) {
+        case BTN_UP: _up = false; break;
+        case BTN_DOWN: _down = false; break;
+        case BTN_LEFT: _left = false; break;
+        case BTN_RIGHT: _right = false; break;
+        case BTN_HANDBRAKE: _handbrake = false; break;
+        default: break;
+      }
+      buttonsTouchIndexes[slot] = BTN_NONE;
+    }
+  } else if (name == "goal") {
+    if (event.type == engine::InputEvent::Type::TouchPress) toggleLights(event.pressed);
+  }
+}
+
+void Truck::on_dragging_input(int direction, Vec2 value) {
+  if (direction >= 0) currentDraggingDirection = direction;
+  if (direction == -1) currentDrag.y = -value.y;
+  switch (direction) {
+    case 2:  // HOR
+      currentDrag.x = value.x;
+      break;
+    case 1:  // VER
+      currentDrag.y = -value.y;
+      break;
+    case 3:  // BOTH
+      currentDrag.x = value.x;
+      currentDrag.y = -value.y;
+      break;
+    default:
+      break;
+  }
+}
+
+void Truck::on_double_tap() {
+  _handbrake = true;
+  if (std::fabs(speed) > 1.0)
+    if (auto* s = sfx()) s->brake(static_cast<int>((speed - 15.0) / 78.0));
+  currentDrag.y = 0.0;
+}
+
+void Truck::toggleLights(bool on, bool ignoreGoalLocked) {
+  mirrorLight_->enabled = driverLight_->enabled = ambientLight_->enabled = on;
+  if (auto* g = global(); g && g->game)
+    if (auto* glow = dynamic_cast<engine::Node2D*>(g->game->findChild("backlight_gradient"))) glow->visible = on;
+  if (Trailer* t = _trailer.get()) t->leftSideModulator()->visible = t->rightSideModulator()->visible = on;
+  hud::GUI* ui = gui();
+  if (ui && ui->ambient) ui->ambient->visible = on;
+  controls::TapArea* tap = ui ? ui->tapArea : nullptr;
+  if (!ignoreGoalLocked) {
+    goalLocked = !on;
+    if (goalLocked && tap) tap->reset();
+    if (tap) tap->toggle(goalLocked, !goalLocked);
+  } else if (tap) {
+    tap->toggle(goalLocked, false);
+  }
+}
+
+void Truck::hit_curb(engine::Node* area) {
+  setLinearVelocity(linearVelocity() * 0.5);
+  _on_truck_body_entered(area);
+}
+
+void Truck::onRearWheelsEntered(engine::Node* body) {
+  setLinearVelocity(linearVelocity() * 0.5);
+  _on_truck_body_entered(body);
+}
+
+void Truck::_on_truck_body_entered(engine::Node* body) {
+  if (!body || body == this) return;
+  auto known = ignoreCrushForSomeTime.find(body);
+  if (known != ignoreCrushForSomeTime.end() && known->second.node.get() != body) {
+    // A freed obstacle whose address came back: forget the old one.
+    ignoreCrushForSomeTime.erase(known);
+    known = ignoreCrushForSomeTime.end();
+  }
+  if (known != ignoreCrushForSomeTime.end()) {
+    engine::log::line("Double crash, ignoring");
+  } else {
+    const double volume = std::max(0.2, std::min(1.0, linearVelocity().length() / CRASH_VOLUME_SPEED));
+    if (auto* s = sfx()) s->playSFX("sfx_crash", volume);
+    if (camera) camera->shake(10.0);
+    ignoreCrushForSomeTime[body] = {engine::Weak<engine::Node>(body), MIN_CRUSH_IGNORANCE_TIME};
+    const engine::Node* owner = body->parent();
+    const bool exempt = owner && owner->isInGroup(NO_IMPACT_PENALTY_GROUP);
+    if (!exempt && numLifes != 0) {
+      numLifes -= 1;
+      hud::GUI* ui = gui();
+      if (ui) ui->updateNumLifes(numLifes);
+      if (numLifes <= 0) {
+        numLifes = 0;
+        currentDrag = {};
+        thrust = 0.0;
+        if (ui) ui->levelFailed();
+      }
+    }
+  }
+  // Phones vibrate here for 50 ms when `haptic` is on; the desktop has no vibration.
+}
+
+void Truck::process(double dt) {
+  // 1. Frame factor.
+  deltaFactor += (dt / FRAME_UNIT - deltaFactor) * 0.1;
+  const double f = deltaFactor;
+  // 2. Speed now, for coasting and the HUD wheels.
+  const double v = linearVelocity().length();
+  // 3. Controls.
+  const engine::Input& in = engine::Input::get();
+  up = in.isActionPressed("ui_up") || _up;
+  down = in.isActionPressed("ui_down") || _down;
+  left = in.isActionPressed("ui_left") || _left;
+  right = in.isActionPressed("ui_right") || _right;
+  handbrake = in.isActionPressed("ui_handbrake") || _handbrake;
+  // 4. Lock.
+  if (parked || goalLocked) {
+    currentDrag.y = 0.0;
+    left = right = up = down = false;
+    handbrake = true;
+    if (parked) toggleLights(false, true);
+  }
+  steerAndThrust(dt, f, v);
+  // 15. Thrust limits.
+  thrust = thrust > 0.0 ? std::min(thrust, MAX_THRUST_FORWARD) : std::max(thrust, -MAX_THRUST_BACKWARD);
+  // 16. Wheel limits.
+  wheelsDir = std::clamp(wheelsDir, -MAX_WHEEL_ROTATION, MAX_WHEEL_ROTATION);
+  // 17. Front-wheel pictures.
+  const double r = 2.0 * engine::PI / MAX_WHEEL_ROTATION;
+  const double n = (wheelsDir / MAX_WHEEL_ROTATION) * engine::PI / 4.0;
+  wheel1_->rotation = wheel2_->rotation = n + engine::PI / 2.0;
+  hud::GUI* ui = gui();
+  // 18. The HUD's steering wheel.
+  if (ui && ui->topSteeringWheel) ui->topSteeringWheel->rotation = wheelsDir * r;
+  // 19. Contacts.
+  Trailer* trailer = _trailer.get();
+  const bool touching = collidingCount() > 0;
+  const bool trailerTouched = trailer && trailer->collidingCount() > 0;
+  // 20. Touching the own trailer while reversing nearly stops the push; a trailer contact damps it.
+  if (touching && trailer && isTouching(trailer) && thrust < 0.0)
+    thrust *= 0.1;
+  else if (trailerTouched)
+    thrust *= 0.9;
+  Motor* m = motor.get();
+  // 21. Motor direction.
+  if (m) m->targetAngle = wheelsDir + rotation;
+  // 22. Pushing forward against something.
+  if (touching && thrust >= 0.0) thrust *= 0.8;
+  // 23. Motor thrust, applied in the next frame.
+  if (m) m->targetThrust = thrust;
+  // 24. Speed measure.
+  const TruckTrailer* rigNode = rig();
+  const double heading = rotation + (rigNode ? rigNode->rotation : 0.0);
+  speed = linearVelocity().dot(Vec2{1.0, 1.0}.rotated(heading));
+  // 25. Engine sound.
+  if (auto* s = sfx()) {
+    s->setEngineSpeed(static_cast<int>((speed - 5.0) / 45.0));
+    s->setEngineBacking(speed < -10.0);
+  }
+  // 26. HUD wheels.
+  if (ui && ui->topWheelLeft && ui->topWheelRight) {
+    const double spin = v / 80.0 * (speed > 0.0 ? 1.0 : -1.0);
+    ui->topWheelLeft->setSpeed(spin);
+    ui->topWheelRight->setSpeed(spin);
+    ui->topWheelLeft->rotation += (0.7 * n - ui->topWheelLeft->rotation) * 0.5;
+    ui->topWheelRight->rotation = ui->topWheelLeft->rotation;
+  }
+  // 27. Crash memory.
+  for (auto it = ignoreCrushForSomeTime.begin(); it != ignoreCrushForSomeTime.end();) {
+    it->second.timeLeft -= dt;
+    if (it->second.timeLeft < 0.0)
+      it = ignoreCrushForSomeTime.erase(it);
+    else
+      ++it;
+  }
+}
+
+// Steps 5 to 14 of the frame update.
+void Truck::steerAndThrust(double dt, double f, double v) {
+  auto* g = global();
+  hud::GUI* ui = gui();
+  std::string vertical = g ? g->last_vertical_action_type : std::string("keyboard");
+  // 5. Steering-wheel ratio: one turn of the wheel per full lock.
+  const double r = 2.0 * engine::PI / MAX_WHEEL_ROTATION;
+  // 6. The on-screen steering wheel.
+  controls::WheelControls* wc = ui ? ui->wheelControls : nullptr;
+  if (wc) {
+    wc->rotator = wheelsDir * r;
+    wheelsDir += wc->rotation_diff / r;
+    wc->rotation_diff = 0.0;
+  }
+  // 7. Steering keys and buttons.
+  if (left) {
+    currentDrag.x = moveToward(currentDrag.x, -1.0, 3.0 * dt);
+    if (g) g->last_horizontal_action_type = "keyboard";
+  }
+  if (right) {
+    currentDrag.x = moveToward(currentDrag.x, 1.0, 3.0 * dt);
+    if (g) g->last_horizontal_action_type = "keyboard";
+  }
+  // 8. Gas and brake keys and pedals; against the running direction they count double.
+  if (up) {
+    if (thrust < 0.0) thrust += THRUST_SPEED * f;
+    thrust += THRUST_SPEED * f;
+    currentDrag.y = moveToward(currentDrag.y, -1.0, 3.0 * dt);
+    vertical = "keyboard";
+  }
+  if (down) {
+    if (thrust > 0.0) thrust -= THRUST_SPEED * f;
+    thrust -= THRUST_SPEED * f;
+    currentDrag.y = moveToward(currentDrag.y, 1.0, 3.0 * dt);
+    vertical = "keyboard";
+  }
+  if (g) g->last_vertical_action_type = vertical;
+  // 9. Keys released.
+  if (!up && !down && vertical == "keyboard") {
+    thrust = moveToward(thrust, 0.0, THRUST_SPEED * f);
+    currentDrag.y = moveToward(currentDrag.y, 0.0, 3.0 * dt);
+  }
+  // 10. Pedal schemes: a pedal frees the handbrake; otherwise the thrust coasts away.
+  const bool pedals = pedalScheme();
+  if (pedals) {
+    if (up || down) {
+      _handbrake = false;
+    } else {
+      thrust *= (1.0 - 0.004 / f);
+      if (v < COAST_SLOW) thrust *= 0.99;
+      if (v < COAST_CRAWL) thrust *= 0.99;
+    }
+  }
+  // 11. Gesture or gamepad thrust.
+  if (vertical != "keyboard") {
+    if (currentDrag != Vec2{} || up || down) _handbrake = false;
+    const double y = currentDrag.y;
+    const double target = y > 0.0 ? MAX_THRUST_FORWARD * y : (y < 0.0 ? MAX_THRUST_BACKWARD * y : 0.0);
+    thrust = moveToward(thrust, target, THRUST_SPEED);
+    if ((thrust > 0.0 && y < 0.0) || (thrust < 0.0 && y > 0.0)) handbrake = true;
+  }
+  // 12. Handbrake.
+  if (handbrake) thrust *= (1.0 - 0.04 * f);
+  // 13. Self-centring.
+  if (saveFlag("steeringReturn", false)) {
+    if (pedals) {
+      if (!wc || !wc->is_steering)
+        wheelsDir = moveToward(wheelsDir, 0.0, dt * STEERING_RETURN_SPEED * STEERING_RETURN_LOCK);
+    } else if (currentDraggingDirection == 0) {
+      currentDrag.x = moveToward(currentDrag.x, 0.0, dt * STEERING_RETURN_SPEED);
+    }
+  }
+  // 14. Analogue steering and the slider pictures.
+  if (!pedals) {
+    const double target = currentDrag.x * MAX_WHEEL_ROTATION;
+    if (ui && ui->steeringSlider) ui->steeringSlider->setPercent(currentDrag.x);
+    if (ui && ui->gasSlider && vertical == "keyboard") ui->gasSlider->setPercent(currentDrag.y);
+    wheelsDir = moveToward(wheelsDir, target, WHEEL_ROTATION_SPEED);
+    thrust += currentDrag.y * 0.075;
+  }
 }
 
 }  // namespace vehicle

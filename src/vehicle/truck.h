@@ -2,29 +2,170 @@
 // crashes, and locks while the driver is out of the cab or once parked.
 #pragma once
 
+#include <array>
+#include <map>
+#include <string>
+
+#include "engine/input_event.h"
 #include "engine/rigid_body_2d.h"
 #include "engine/weak.h"
+#include "vehicle/vehicle_scene.h"
+
+namespace engine {
+class Area2D;
+class Light2D;
+class Line2D;
+}
+namespace controls {
+class TruckCamera;
+}
 
 namespace vehicle {
 
 class TruckTrailer;
+class Trailer;
+class Motor;
+class TruckPicture;
+class TyrePicture;
+class Marker;
+
+// Which on-screen control a finger holds (the slots of buttonsTouchIndexes).
+enum buttons { BTN_NONE = 0, BTN_UP = 1, BTN_DOWN = 2, BTN_LEFT = 3, BTN_RIGHT = 4, BTN_HANDBRAKE = 5 };
+
+// Nodes in this group exempt the bodies and areas under them from costing a life.
+inline constexpr const char* NO_IMPACT_PENALTY_GROUP = "noImpactPenalty";
 
 class Truck : public engine::RigidBody2D {
  public:
-  Truck();
+  // Thrust limits: full forward and the magnitude of full reverse.
+  static constexpr double MAX_THRUST_FORWARD = 200.0;
+  static constexpr double MAX_THRUST_BACKWARD = 150.0;
+  // Largest change of wheelsDir per frame when the wheels follow a target, radians.
+  static constexpr double WHEEL_ROTATION_SPEED = 0.035;
+  // Thrust step per frame.
+  static constexpr double THRUST_SPEED = 3.0;
+  // Seconds during which the same obstacle cannot crash again.
+  static constexpr double MIN_CRUSH_IGNORANCE_TIME = 2.5;
+  // Self-centring rate per second.
+  static constexpr double STEERING_RETURN_SPEED = 1.6;
+  // Touch indices that have a slot in buttonsTouchIndexes.
+  static constexpr int TOUCH_SLOTS = 12;
+  // The frame length the factor counts in, seconds.
+  static constexpr double FRAME_UNIT = 0.0166666;
+
+  explicit Truck(TruckScene scene = {});
   ~Truck() override;
 
-  // Lives left; the rig sets it to the level's maxImpacts before the truck starts.
-  int numLifes = 5;
-  // Set by the parking bay when the rig has parked.
+  // A tractor from the scene assets/trucks/Truck_<type> (defaults, logged, when it cannot be read).
+  static std::unique_ptr<Truck> instantiate(int truckType);
+
+  // Full lock of the steered wheels, radians.
+  double MAX_WHEEL_ROTATION = 0.58;
+  // Offsets of the front pin (motor at x = 76 + SHIFT) and of the rear pin (truckBack at
+  // x = -180 + TRUCK_BACK), scene px; the setters move the authoring markers.
+  int SHIFT = 0;
+  int TRUCK_BACK = 0;
+  void setSHIFT(int value);
+  void setTRUCK_BACK(int value);
+
+  // The controls resolved for the current frame.
+  bool up = false, down = false, left = false, right = false, handbrake = false;
+  // Latches of the on-screen controls.
+  bool _up = false, _down = false, _left = false, _right = false, _handbrake = false;
+  // Set by the parking bay when the rig has parked; locks the vehicle for good.
   bool parked = false;
   // True while the driver is out of the cab.
   bool goalLocked = false;
+  // For touch indices 0..11, the on-screen control that finger holds.
+  std::array<int, TOUCH_SLOTS> buttonsTouchIndexes{};
+  // Steered-wheel angle within +-MAX_WHEEL_ROTATION, radians; positive turns right.
+  double wheelsDir = 0.0;
+  // Signed thrust within [-150, 200] at the end of every frame.
+  double thrust = 0.0;
+  // Signed speed measure, px/s (forward plus rightward component of the velocity).
+  double speed = 0.0;
+  // Smoothed frame factor: how many 1/60 s the recent frames lasted.
+  double deltaFactor = 1.0;
+  // Obstacles that crashed recently, with the seconds left during which they are ignored.
+  struct CrashMemory {
+    engine::Weak<engine::Node> node;
+    double timeLeft = 0.0;
+  };
+  std::map<const engine::Node*, CrashMemory> ignoreCrushForSomeTime;
+  // Lives left; the rig sets it to the level's maxImpacts before the truck starts.
+  int numLifes = 5;
+  // The control scheme: "gestures", "buttons", "steer_buttons" or "gamepad".
+  std::string controlsMode = "gestures";
+  // Analogue controls, each in -1..1: x steering (+1 right); y +1 full forward in the gesture
+  // sense, moved towards -1 while gas is held on the keyboard or pedals (the gas slider's sense).
+  engine::Vec2 currentDrag{};
+  // The last gesture direction received (NONE 0, VER 1, HOR 2, BOTH 3, ZOOM 4).
+  int currentDraggingDirection = 0;
+  // The rig's motor and trailer, set by the rig.
+  engine::Weak<Motor> motor;
+  engine::Weak<Trailer> _trailer;
+  // The camera child `truckCamera`.
+  controls::TruckCamera* camera = nullptr;
 
+  // One control event from GUI.buttonSignal: "gas", "brake", "ccw", "cw", "handbrake",
+  // "gui_input", "goal". A value press / release arrives as buttonValue(true / false).
+  void onGuiInput(const std::string& name, const engine::InputEvent& event);
+  // The event that carries a plain true / false for onGuiInput (an Action event with `pressed`).
+  static engine::InputEvent buttonValue(bool on);
+  // A gesture value (direction a draggingMode, or -1 for the keyboard gas step; value in the
+  // sliders' sense, negative y forward).
+  void on_dragging_input(int direction, engine::Vec2 value);
+  // Handbrake with brake sound.
+  void on_double_tap();
+  // The cab view on or off, and the go-out lock unless ignoreGoalLocked.
+  void toggleLights(bool on, bool ignoreGoalLocked = false);
+  // A kerb touched by the truck or the trailer: halves the velocity, then the crash rule.
+  void hit_curb(engine::Node* area);
+  // The crash rule for a new contact with `body`.
+  void _on_truck_body_entered(engine::Node* body);
   // Removes the whole rig at the end of the frame.
   void destroy();
   // The rig this truck belongs to.
   TruckTrailer* rig() const;
+
+  // The scene it was built from.
+  const TruckScene& scene() const { return scene_; }
+  TruckPicture* picture() const { return picture_; }
+  TyrePicture* wheel1() const { return wheel1_; }
+  TyrePicture* wheel2() const { return wheel2_; }
+  engine::Area2D* rearWheels() const { return rearWheels_; }
+  engine::Area2D* curbArea() const { return curbArea_; }
+  engine::Light2D* mirrorLight() const { return mirrorLight_; }
+  engine::Light2D* driverLight() const { return driverLight_; }
+  engine::Light2D* ambientLight() const { return ambientLight_; }
+  engine::Line2D* greenline() const { return greenline_; }
+  engine::Line2D* greenline2() const { return greenline2_; }
+
+  void ready() override;
+  void process(double dt) override;
+
+ private:
+  void build();
+  // Frame steps grouped as the algorithm reads them.
+  void steerAndThrust(double dt, double f, double v);
+  bool pedalScheme() const { return controlsMode == "buttons" || controlsMode == "steer_buttons"; }
+  bool saveFlag(const char* key, bool fallback) const;
+  void onRearWheelsEntered(engine::Node* body);
+  void placeMarkers();
+
+  TruckScene scene_;
+  TruckPicture* picture_ = nullptr;
+  TyrePicture* wheel1_ = nullptr;
+  TyrePicture* wheel2_ = nullptr;
+  engine::Area2D* rearWheels_ = nullptr;
+  engine::Area2D* curbArea_ = nullptr;
+  engine::Light2D* mirrorLight_ = nullptr;
+  engine::Light2D* driverLight_ = nullptr;
+  engine::Light2D* ambientLight_ = nullptr;
+  engine::Line2D* greenline_ = nullptr;
+  engine::Line2D* greenline2_ = nullptr;
+  Marker* shiftIndicator_ = nullptr;
+  Marker* truckBackIndicator_ = nullptr;
 };
 
 }  // namespace vehicle

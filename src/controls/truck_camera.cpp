@@ -1,0 +1,110 @@
+#include "controls/truck_camera.h"
+
+#include <algorithm>
+
+#include "controls/tap_area.h"
+#include "engine/scene_tree.h"
+#include "engine/timer.h"
+#include "hud/gui.h"
+#include "state/global.h"
+
+namespace controls {
+
+TruckCamera::TruckCamera() : engine::Camera2D("truckCamera") {
+  // The truck's forward points up the screen.
+  rotation = engine::PI / 2.0;
+  rotating = true;
+}
+TruckCamera::~TruckCamera() = default;
+
+void TruckCamera::applyZoom() {
+  const double z = defaultZoom * animatedZoomFactor;
+  zoom = {z, z};
+}
+
+void TruckCamera::setZoomFactor(double value) {
+  zoomFactor = value;
+  if (zoomTween_) zoomTween_->kill();
+  engine::SceneTree* t = tree();
+  if (!t) {
+    animatedZoomFactor = value;
+    applyZoom();
+    return;
+  }
+  zoomTween_ = t->createTween(this);
+  zoomTween_->property(
+      [this](double v) {
+        animatedZoomFactor = v;
+        applyZoom();
+      },
+      animatedZoomFactor, value, ZOOM_EASE_TIME);
+}
+
+void TruckCamera::onZooming(double deltaZoom, engine::Vec2 translation) {
+  setZoomFactor(std::clamp(zoomFactor + deltaZoom, MIN_ZOOM, MAX_ZOOM));
+  position += engine::Vec2{-translation.y, translation.x} * screenSize;
+  // A pinch ends a running shake where it stands.
+  screenShake = 0.0;
+  shakeFinished = true;
+}
+
+void TruckCamera::shake(double value) {
+  if (!shakeFinished) return;
+  positionBeforeShake = position;
+  screenShake += value;
+  shakeFinished = false;
+}
+
+void TruckCamera::onScreenResize(engine::Vec2 size) {
+  laidOutFor_ = size;
+  if (size.x <= 0.0 || size.y <= 0.0) return;
+  const double ratio = size.x / size.y;
+  if (ratio < 1.0) {
+    defaultZoom = 1.7 - (1.0 - ratio) * 0.7;
+    MAX_ZOOM = 1.85;
+    screenSize = std::max(size.x, size.y);
+  } else {
+    defaultZoom = (handheld ? 1.3 : 2.0) * ratio;
+    MAX_ZOOM = 2.5;
+    screenSize = std::min(size.x, size.y);
+  }
+  MIN_ZOOM = 0.1;
+  applyZoom();
+}
+
+void TruckCamera::ready() {
+  const std::string platform = state::Global::platformName();
+  handheld = platform == "Android" || platform == "iOS";
+  if (auto* g = state::Global::instance(); g && g->gui && g->gui->tapArea)
+    g->gui->tapArea->zooming.connect([this](double d, engine::Vec2 t) { onZooming(d, t); }, engine::CONNECT_DEFAULT,
+                                     this);
+  onScreenResize(Camera2D::screenSize);
+}
+
+void TruckCamera::process(double) {
+  // The renderer keeps the screen size up to date; a change is a resize.
+  if (Camera2D::screenSize != laidOutFor_) onScreenResize(Camera2D::screenSize);
+  if (screenShake == 0.0) return;
+  screenShake *= SHAKE_DECAY;
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double r1 = unit(random_), r2 = unit(random_);
+  position = positionBeforeShake + engine::Vec2{screenShake * r1, screenShake * r2};
+  if (screenShake < SHAKE_END) {
+    screenShake = 0.0;
+    shakeFinished = true;
+  }
+}
+
+void TruckCamera::unhandledInput(const engine::InputEvent& event) {
+  using T = engine::InputEvent::Type;
+  if (event.type == T::Resize) {
+    onScreenResize(event.position);
+  } else if (event.type == T::MouseWheel && event.wheel != 0.0) {
+    if (event.wheel > 0.0)
+      setZoomFactor(std::min(MAX_ZOOM, zoomFactor + WHEEL_ZOOM_STEP));
+    else
+      setZoomFactor(std::max(MIN_ZOOM, zoomFactor - WHEEL_ZOOM_STEP));
+  }
+}
+
+}  // namespace controls

@@ -1,0 +1,69 @@
+// The camera that rides on the truck: turned a quarter turn so the truck's forward points up the
+// screen, zoomed for the screen's shape, zoomed by pinch and mouse wheel, panned by pinch, and
+// shaken by impacts. Its zoom is world px per screen px (a larger value shows more).
+#pragma once
+
+#include <memory>
+#include <random>
+
+#include "engine/camera2d.h"
+
+namespace engine {
+class Tween;
+}
+
+namespace controls {
+
+class TruckCamera : public engine::Camera2D {
+ public:
+  // Per-frame decay of a shake, and the strength below which it ends.
+  static constexpr double SHAKE_DECAY = 0.95;
+  static constexpr double SHAKE_END = 0.001;
+  // Seconds the zoom eases to a new factor; the factor's step per mouse-wheel notch.
+  static constexpr double ZOOM_EASE_TIME = 0.1;
+  static constexpr double WHEEL_ZOOM_STEP = 0.1;
+
+  TruckCamera();
+  ~TruckCamera() override;
+
+  // The player's zoom multiplier.
+  double zoomFactor = 1.0;
+  // The multiplier in effect, easing toward zoomFactor.
+  double animatedZoomFactor = 1.0;
+  // The zoom for the screen's shape and the bounds of zoomFactor.
+  double defaultZoom = 1.0;
+  double MAX_ZOOM = 2.5;
+  double MIN_ZOOM = 0.1;
+  // Screen length (px) that turns normalised pan movement into world units.
+  double screenSize = 1900.0;
+  // Current shake strength; no shake runs while shakeFinished.
+  double screenShake = 0.0;
+  bool shakeFinished = true;
+  // Where the camera stood when the running shake began (in the truck's frame).
+  engine::Vec2 positionBeforeShake{};
+
+  // Sets the factor and eases the zoom there over 0.1 s.
+  void setZoomFactor(double value);
+  double getZoomFactor() const { return zoomFactor; }
+  // A pinch from the gesture area: zoom change and pan in normalised screen units.
+  void onZooming(double deltaZoom, engine::Vec2 translation);
+  // Starts a shake of this strength unless one is running.
+  void shake(double value);
+  // Lays out the zoom for a screen of this size in px (also on every resize).
+  void onScreenResize(engine::Vec2 size);
+  // Whether the platform is a phone (the landscape zoom differs); tests may set it.
+  bool handheld = false;
+
+  void ready() override;
+  void process(double dt) override;
+  void unhandledInput(const engine::InputEvent& event) override;
+
+ private:
+  void applyZoom();
+
+  std::shared_ptr<engine::Tween> zoomTween_;
+  std::mt19937 random_{20240601u};
+  engine::Vec2 laidOutFor_{};
+};
+
+}  // namespace controls
