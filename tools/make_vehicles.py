@@ -39,7 +39,7 @@ TRUCKS = {
     5: dict(SHIFT=4, TRUCK_BACK=0, MAX_WHEEL_ROTATION=0.57, front=138,
             look=dict(style="sleeper", paint="#2e8b57", trim="#cfd3d6", spoiler=True)),
     6: dict(SHIFT=0, TRUCK_BACK=6, MAX_WHEEL_ROTATION=0.6, front=112,
-            look=dict(style="cabover", paint="#a9afb6", trim="#263238", spoiler=True, stripes=True)),
+            look=dict(style="cabover", paint="#a9afb6", trim="#dfe3e6", spoiler=True, stripes=True)),
 }
 
 # Scheme table of the trailers (the same as src/vehicle/axle_schemes.h): the scene shows the

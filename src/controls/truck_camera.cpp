@@ -56,7 +56,6 @@ void TruckCamera::shake(double value) {
 }
 
 void TruckCamera::onScreenResize(engine::Vec2 size) {
-  laidOutFor_ = size;
   if (size.x <= 0.0 || size.y <= 0.0) return;
   const double ratio = size.x / size.y;
   if (ratio < 1.0) {
@@ -78,12 +77,16 @@ void TruckCamera::ready() {
   if (auto* g = state::Global::instance(); g && g->gui && g->gui->tapArea)
     g->gui->tapArea->zooming.connect([this](double d, engine::Vec2 t) { onZooming(d, t); }, engine::CONNECT_DEFAULT,
                                      this);
-  onScreenResize(Camera2D::screenSize);
+  rendererSize_ = Camera2D::screenSize;
+  onScreenResize(rendererSize_);
 }
 
 void TruckCamera::process(double) {
-  // The renderer keeps the screen size up to date; a change is a resize.
-  if (Camera2D::screenSize != laidOutFor_) onScreenResize(Camera2D::screenSize);
+  // The renderer keeps the screen size up to date; a change of it is a resize.
+  if (Camera2D::screenSize != rendererSize_) {
+    rendererSize_ = Camera2D::screenSize;
+    onScreenResize(rendererSize_);
+  }
   if (screenShake == 0.0) return;
   screenShake *= SHAKE_DECAY;
   std::uniform_real_distribution<double> unit(0.0, 1.0);

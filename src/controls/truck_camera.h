@@ -63,7 +63,8 @@ class TruckCamera : public engine::Camera2D {
 
   std::shared_ptr<engine::Tween> zoomTween_;
   std::mt19937 random_{20240601u};
-  engine::Vec2 laidOutFor_{};
+  // The renderer's screen size when last looked at.
+  engine::Vec2 rendererSize_{};
 };
 
 }  // namespace controls

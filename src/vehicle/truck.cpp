@@ -36,7 +36,7 @@ namespace {
 constexpr double FRONT_PIN_X = 76.0;
 constexpr double REAR_PIN_X = -180.0;
 // Scene px: the front tyres' distance from the centre line, and the guide lines' reach.
-constexpr double FRONT_TYRE_Y = 50.0;
+constexpr double FRONT_TYRE_Y = 58.0;
 constexpr double GREENLINE_LENGTH = 360.0;
 // The rear-wheel sensor reaches this far past the frame, scene px, so it touches first.
 constexpr double REAR_SENSOR_MARGIN = 4.0;
@@ -185,6 +185,8 @@ void Truck::destroy() {
   else
     queueFree();
 }
+
+double Truck::speedMeasure(Vec2 velocity, double heading) { return velocity.dot(Vec2{1.0, 1.0}.rotated(heading)); }
 
 bool Truck::saveFlag(const char* key, bool fallback) const {
   auto* g = global();
@@ -411,7 +413,7 @@ void Truck::process(double dt) {
   // 24. Speed measure.
   const TruckTrailer* rigNode = rig();
   const double heading = rotation + (rigNode ? rigNode->rotation : 0.0);
-  speed = linearVelocity().dot(Vec2{1.0, 1.0}.rotated(heading));
+  speed = speedMeasure(linearVelocity(), heading);
   // 25. Engine sound.
   if (auto* s = sfx()) {
     s->setEngineSpeed(static_cast<int>((speed - 5.0) / 45.0));

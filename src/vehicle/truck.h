@@ -125,6 +125,9 @@ class Truck : public engine::RigidBody2D {
   void _on_truck_body_entered(engine::Node* body);
   // Removes the whole rig at the end of the frame.
   void destroy();
+  // The speed measure of a velocity (px/s) for a truck heading that way (radians, global): the
+  // forward plus the rightward component.
+  static double speedMeasure(engine::Vec2 velocity, double heading);
   // The rig this truck belongs to.
   TruckTrailer* rig() const;
 

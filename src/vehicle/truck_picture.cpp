@@ -52,9 +52,9 @@ void TruckPicture::draw(engine::Canvas& canvas) {
                      Color::rgb(0x2a2b2f));
 
   // Cab and hood. The cab's length sets the style; the hood fills what is left to the bumper.
-  double cabLen = 96.0;
+  double cabLen = 78.0;
   if (s.look.style == "cabover") cabLen = s.cabFront - s.cabRear;
-  if (s.look.style == "sleeper") cabLen = 128.0;
+  if (s.look.style == "sleeper") cabLen = 94.0;
   cabLen = std::min(cabLen, s.cabFront - s.cabRear);
   const double cabFront = s.cabRear + cabLen;
 

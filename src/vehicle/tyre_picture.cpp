@@ -13,8 +13,7 @@ void TyrePicture::draw(engine::Canvas& canvas) {
       canvas.drawLine({-halfWidth + 2.0, y}, {halfWidth - 2.0, y}, engine::Color::rgb(0x38383c), 2.0);
     return;
   }
-  // An axle: the beam, then dual tyres at both ends.
-  canvas.drawRect(paint::span(-4.0, 4.0, -halfTrack, halfTrack), engine::Color::rgb(0x2b2b2e));
+  // An axle seen through the box: only its dual tyres at both ends show.
   for (double side : {-1.0, 1.0})
     for (double dual : {0.0, -2.0 * halfWidth - 1.0})
       paint::tyre(canvas, {0.0, side * (halfTrack + dual)}, radius, halfWidth);
