@@ -11,6 +11,8 @@
 #include "engine/log.h"
 #include "engine/interface_layer.h"
 #include "engine/renderer.h"
+#include "engine/font_library.h"
+#include "engine/texture_cache.h"
 #include "engine/scene_tree.h"
 #include "app/main_scene.h"
 #include "app/sandbox.h"
@@ -40,6 +42,8 @@ void applyEnvironment(const Options& options) {
   if (!logPath.empty() && !engine::log::openFile(logPath)) engine::log::line("log file cannot be opened: " + logPath);
 
   const std::string& root = engine::files::resourceRoot();
+  engine::TextureCache::get().setRoot(root);
+  engine::FontLibrary::get().setResourceRoot(root);
   if (!engine::files::isDirectory(root)) engine::log::line("resource folder not found: " + root);
 }
 

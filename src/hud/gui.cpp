@@ -28,7 +28,7 @@ constexpr const char* HINT_MESSAGE =
     "This will take you to Youtube to watch how I completed this level. \n\t\n\tDo you wish to proceed?";
 constexpr engine::Color CLUSTER_BACK{0.05f, 0.06f, 0.08f, 0.62f};
 constexpr engine::Color CLOCK_COLOUR{1, 1, 1, 1};
-constexpr double CLUSTER_W = 250.0;
+constexpr double CLUSTER_W = 300.0;
 constexpr double CLUSTER_H = 132.0;
 constexpr double MARGIN = 16.0;
 constexpr double BUTTON = 72.0;
