@@ -124,6 +124,8 @@ void GUI::buildHud() {
   topSteeringWheel = add(std::make_unique<world::AnimatedWheel>("topSteeringWheel"));
   topWheelLeft = add(std::make_unique<world::AnimatedWheel>("topWheelLeft"));
   topWheelRight = add(std::make_unique<world::AnimatedWheel>("topWheelRight"));
+  // The wheel pictures belong to the pedal schemes' dashboard.
+  for (auto* w : {topSteeringWheel, topWheelLeft, topWheelRight}) w->visible = false;
 
   popup = add(std::make_unique<windows::PopupWindow>());
 
