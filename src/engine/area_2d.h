@@ -43,7 +43,6 @@ class Area2D : public CollisionObject2D {
  protected:
   void fillBodyDef(b2BodyDef& def) const override;
   bool shapesAreSolid() const override { return false; }
-  bool followsAncestors() const override { return true; }
   void joinWorld() override;
   void leaveWorld() override;
 

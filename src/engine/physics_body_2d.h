@@ -97,22 +97,26 @@ class PhysicsBody2D : public CollisionObject2D {
   // How the touch with `other` began, or null when they do not touch.
   const ContactInfo* contactWith(const Node* other) const;
 
+  // Runs before every step with the body's state; what it changes is applied to the body.
+  // It runs for sleeping bodies too (a zero velocity left unchanged does not wake them).
+  std::function<void(BodyState&)> preStep;
+
   // A body started / stopped touching this one (after the step; with contactMonitor).
   // A body leaving the tree while touching is reported as it leaves.
   Signal<Node*> bodyEntered;
   Signal<Node*> bodyExited;
 
-  // Runs before every step with the body's state; what it changes is applied to the body.
-  // It runs for sleeping bodies too (a zero velocity left unchanged does not wake them).
-  std::function<void(BodyState&)> preStep;
-
   // Physics-layer interface below; game code has no use for it.
   bool tracks(const CollisionObject2D& other) const override;
   void emitEntered(CollisionObject2D* other) override;
   void emitExited(CollisionObject2D* other) override;
-  // Moved nodes and the pre-step hook, before the Box2D step.
-  void beforeStep(double dt);
-  // The node's transform from the body, after the step.
+  // Moved nodes and the pre-step hook, before the Box2D step. Inline: it runs for every
+  // body on every step, and most of them only check that their node stayed put.
+  void beforeStep(double dt) {
+    pushTransformIfEdited();
+    if (preStep) runPreStep(dt);
+  }
+  // The node's transform from the body, after the step (kinematic and dynamic bodies).
   void afterStep();
   // Re-reads the world's damping (for bodies that use it).
   void refreshDamping();
@@ -123,12 +127,12 @@ class PhysicsBody2D : public CollisionObject2D {
   double shapeFriction() const override { return friction_; }
   double shapeBounce() const override { return bounce_; }
   bool shapesAreSolid() const override { return true; }
-  bool followsAncestors() const override { return mode_ != BodyMode::Dynamic; }
   void joinWorld() override;
   void leaveWorld() override;
 
  private:
   void applyMass();
+  void runPreStep(double dt);
 
   BodyMode mode_;
   double mass_ = DEFAULT_MASS;

@@ -148,6 +148,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
   b2World world;
   std::vector<PhysicsBody2D*> bodies;
+  // The kinematic and dynamic ones, in the same order: those whose nodes follow after a step.
+  std::vector<PhysicsBody2D*> movers;
   std::vector<Area2D*> areas;
   std::vector<PinJoint2D*> joints;
   // Set while a list is walked: removals leave nulls, swept afterwards.
@@ -190,10 +192,21 @@ void PhysicsWorld::setDefaultAngularDamping(double damping) {
     if (b) b->refreshDamping();
 }
 
-void PhysicsWorld::addBody(PhysicsBody2D* body) { impl_->bodies.push_back(body); }
+void PhysicsWorld::addBody(PhysicsBody2D* body) {
+  impl_->bodies.push_back(body);
+  if (body->mode() != BodyMode::Static) impl_->movers.push_back(body);
+}
 
 void PhysicsWorld::removeBody(PhysicsBody2D* body) {
   removeFrom(impl_->bodies, body, impl_->walking > 0, impl_->holes);
+  removeFrom(impl_->movers, body, impl_->walking > 0, impl_->holes);
+}
+
+void PhysicsWorld::bodyModeChanged() {
+  // Rebuilt from the full list, to keep the order bodies entered in (parents before children).
+  impl_->movers.clear();
+  for (PhysicsBody2D* b : impl_->bodies)
+    if (b && b->mode() != BodyMode::Static) impl_->movers.push_back(b);
 }
 
 void PhysicsWorld::addArea(Area2D* area) { impl_->areas.push_back(area); }
@@ -253,13 +266,14 @@ void PhysicsWorld::step(double dt) {
   im.world.Step(static_cast<float>(dt), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   ++steps_;
 
-  for (size_t i = 0; i < im.bodies.size(); ++i)
-    if (PhysicsBody2D* b = im.bodies[i]) b->afterStep();
+  for (size_t i = 0; i < im.movers.size(); ++i)
+    if (PhysicsBody2D* b = im.movers[i]) b->afterStep();
   deliverEvents();
   --im.walking;
 
   if (im.walking == 0 && im.holes) {
     compact(im.bodies);
+    compact(im.movers);
     compact(im.areas);
     compact(im.joints);
     im.holes = false;

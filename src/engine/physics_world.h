@@ -68,6 +68,8 @@ class PhysicsWorld {
   b2World& box2d();
   void addBody(PhysicsBody2D* body);
   void removeBody(PhysicsBody2D* body);
+  // A body in the world changed its mode.
+  void bodyModeChanged();
   void addArea(Area2D* area);
   void removeArea(Area2D* area);
   void addJoint(PinJoint2D* joint);
