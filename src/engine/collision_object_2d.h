@@ -37,6 +37,7 @@ class CollisionObject2D : public Node2D {
 
   ~CollisionObject2D() override;
 
+  // Body or area, for code that must tell them apart without a cast.
   Kind kind() const { return kind_; }
   bool isBody() const { return kind_ == Kind::Body; }
   bool isArea() const { return kind_ == Kind::Area; }
@@ -53,7 +54,9 @@ class CollisionObject2D : public Node2D {
   int addShape(const CollisionShape& shape);
   // Removes one shape; later shapes move down by one index. Touches end at the next step.
   void removeShape(size_t index);
+  // Removes every shape.
   void clearShapes();
+  // Shapes added and not removed (refused ones do not count).
   size_t shapeCount() const { return shapes_.size(); }
   // The shape as added (index below shapeCount()).
   const CollisionShape& shape(size_t index) const { return shapes_[index]->def; }

@@ -30,6 +30,7 @@ class PhysicsBody2D : public CollisionObject2D {
 
   explicit PhysicsBody2D(std::string name = "PhysicsBody2D", BodyMode mode = BodyMode::Dynamic);
 
+  // Static, kinematic or dynamic (fixed at construction by the subclasses, changeable).
   BodyMode mode() const { return mode_; }
   // Changing the mode in the world ends its current contacts (reported at the next step).
   void setMode(BodyMode mode);
@@ -56,7 +57,8 @@ class PhysicsBody2D : public CollisionObject2D {
   bool lockRotation() const { return lockRotation_; }
   void setLockRotation(bool lock);
 
-  // Velocity of the body's origin in px/s (set outside the world, kept for its entry).
+  // Velocity of the body's origin in px/s (set outside the world, kept for its entry; kept
+  // too when it leaves the tree).
   Vec2 linearVelocity() const;
   void setLinearVelocity(Vec2 velocity);
   // rad/s, positive clockwise.
@@ -75,6 +77,7 @@ class PhysicsBody2D : public CollisionObject2D {
   // Torque in px^2*kg/s^2, positive clockwise, for the next step only.
   void applyTorque(double torque);
 
+  // Wakes a sleeping body (no effect outside the world).
   void wake();
   // Puts the body to sleep now (its velocities become zero).
   void sleep();
@@ -87,12 +90,16 @@ class PhysicsBody2D : public CollisionObject2D {
   void teleport(Vec2 position, double rotation) { teleport(Transform2D{position, rotation, scale}); }
 
   // Whether the body keeps the list of bodies it touches and reports them (default false).
-  // Turning it on takes the touches of the moment silently; turning it off forgets them.
+  // Turning it on reports the touches of the moment as entered, at once; turning it off
+  // reports them as exited and empties the list.
   bool contactMonitor() const { return contactMonitor_; }
   void setContactMonitor(bool on);
-  // Bodies touching now, in the order they started touching (needs contactMonitor).
+  // Bodies touching now, in the order they started touching (needs contactMonitor). The
+  // pointers hold until the next step or removal; keep Weak handles for longer.
   std::vector<PhysicsBody2D*> collidingBodies() const;
+  // How many bodies touch now (needs contactMonitor).
   size_t collidingCount() const { return touches_.size(); }
+  // Whether `other` touches this body now (needs contactMonitor).
   bool isTouching(const Node* other) const { return contactWith(other) != nullptr; }
   // How the touch with `other` began, or null when they do not touch.
   const ContactInfo* contactWith(const Node* other) const;

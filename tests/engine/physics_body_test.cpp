@@ -184,6 +184,21 @@ TEST_F(PhysicsTest, EditedNodesMoveTheirBodies) {
   EXPECT_EQ(world().queryPoint({2000, 0}).size(), 1u);
 }
 
+// A body inside a body (the truck's rear-wheel body) moves by its own physics; when the outer
+// one moves, the inner node's local transform changes so that its global one stays true.
+TEST_F(PhysicsTest, ABodyInsideAMovingBodyStaysWhereItsPhysicsPutsIt) {
+  auto* truck = boxBody("truck", {0, 0}, {120, 40});
+  auto* wheels = boxBody("wheels", {-40, 100}, {16, 16}, truck);
+  truck->setLinearDamping(0.0);
+  truck->setLinearVelocity({120, 0});
+  truck->setAngularVelocity(0.5);
+  frames(60);
+  EXPECT_NEAR(wheels->globalPosition().x, -40.0, 1e-3);
+  EXPECT_NEAR(wheels->globalPosition().y, 100.0, 1e-3);
+  EXPECT_NEAR(wheels->globalRotation(), 0.0, 1e-6);
+  EXPECT_GT((wheels->position - Vec2(-40, 100)).length(), 50.0);
+}
+
 TEST_F(PhysicsTest, TeleportMovesAtOnceAndKeepsVelocity) {
   auto* b = boxBody("b", {0, 0});
   b->setLinearVelocity({50, 0});
