@@ -123,9 +123,9 @@ struct SceneRig {
       j->setBodies(bodies[p.a], bodies[p.b]);
     }
     for (auto [back, followed] : {std::pair{bodies[2], bodies[0]}, std::pair{bodies[4], bodies[3]}})
-      back->preStep = [followed](BodyState& s) {
+      back->setPreStep([followed](BodyState& s) {
         s.linearVelocity = alongHeading(s.linearVelocity, followed->rotation);
-      };
+      });
     tree->root()->make<Motor>(bodies[1], bodies[0]);
   }
 

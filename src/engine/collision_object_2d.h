@@ -155,6 +155,10 @@ class CollisionObject2D : public Node2D {
   void forgetTouches();
 
   // Read before every step for every object, so kept next to the node's own transform.
+ private:
+  b2Body* body_ = nullptr;
+
+ protected:
   // The node's transform as the world last wrote or read it.
   Vec2 seenPosition_{};
   double seenRotation_ = 0.0;
@@ -181,7 +185,6 @@ class CollisionObject2D : public Node2D {
   uint32_t layer_ = DEFAULT_LAYER;
   uint32_t mask_ = DEFAULT_LAYER;
   std::vector<std::unique_ptr<ShapeSlot>> shapes_;
-  b2Body* body_ = nullptr;
   PhysicsWorld* world_ = nullptr;
   bool leaving_ = false;
   // The ancestors' transforms when parentCache_ was worked out.

@@ -98,7 +98,7 @@ void PhysicsBody2D::setMode(BodyMode mode) {
   if (b2Body* b = b2body()) {
     b->SetType(box2dType(mode));
     applyMass();
-    world()->bodyModeChanged();
+    world()->bodyListsChanged();
   }
 }
 
@@ -241,6 +241,12 @@ void PhysicsBody2D::emitEntered(CollisionObject2D* other) { bodyEntered.emit(oth
 
 void PhysicsBody2D::emitExited(CollisionObject2D* other) { bodyExited.emit(other); }
 
+void PhysicsBody2D::setPreStep(std::function<void(BodyState&)> hook) {
+  bool had = static_cast<bool>(preStep_);
+  preStep_ = std::move(hook);
+  if (isInWorld() && had != static_cast<bool>(preStep_)) world()->bodyListsChanged();
+}
+
 void PhysicsBody2D::runPreStep(double dt) {
   b2Body* b = b2body();
   BodyState st;
@@ -250,7 +256,7 @@ void PhysicsBody2D::runPreStep(double dt) {
   st.transform = {toPixels(b->GetPosition()), b->GetAngle(), scale};
   st.step = dt;
   const BodyState before = st;
-  preStep(st);
+  preStep_(st);
   // The hook may have taken the body out of the world.
   b = b2body();
   if (!b) return;

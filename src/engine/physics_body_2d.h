@@ -104,9 +104,12 @@ class PhysicsBody2D : public CollisionObject2D {
   // How the touch with `other` began, or null when they do not touch.
   const ContactInfo* contactWith(const Node* other) const;
 
-  // Runs before every step with the body's state; what it changes is applied to the body.
-  // It runs for sleeping bodies too (a zero velocity left unchanged does not wake them).
-  std::function<void(BodyState&)> preStep;
+  // A hook run before every step with the body's state; what it changes is applied to the
+  // body. It runs for sleeping bodies too (a zero velocity left unchanged does not wake
+  // them). Hooks run in the order the bodies entered, after moved nodes were applied.
+  // An empty function removes the hook. Do not replace the hook from inside itself.
+  void setPreStep(std::function<void(BodyState&)> hook);
+  bool hasPreStep() const { return static_cast<bool>(preStep_); }
 
   // A body started / stopped touching this one (after the step; with contactMonitor).
   // A body leaving the tree while touching is reported as it leaves.
@@ -117,12 +120,8 @@ class PhysicsBody2D : public CollisionObject2D {
   bool tracks(const CollisionObject2D& other) const override;
   void emitEntered(CollisionObject2D* other) override;
   void emitExited(CollisionObject2D* other) override;
-  // Moved nodes and the pre-step hook, before the Box2D step. Inline: it runs for every
-  // body on every step, and most of them only check that their node stayed put.
-  void beforeStep(double dt) {
-    pushTransformIfEdited();
-    if (preStep) runPreStep(dt);
-  }
+  // Runs the pre-step hook (the world calls it for bodies that have one).
+  void runPreStep(double dt);
   // The node's transform from the body, after the step (kinematic and dynamic bodies).
   void afterStep();
   // Re-reads the world's damping (for bodies that use it).
@@ -139,8 +138,8 @@ class PhysicsBody2D : public CollisionObject2D {
 
  private:
   void applyMass();
-  void runPreStep(double dt);
 
+  std::function<void(BodyState&)> preStep_;
   BodyMode mode_;
   double mass_ = DEFAULT_MASS;
   double linearDamping_ = WORLD_DAMPING;

@@ -71,8 +71,8 @@ class PhysicsWorld {
   b2World& box2d();
   void addBody(PhysicsBody2D* body);
   void removeBody(PhysicsBody2D* body);
-  // A body in the world changed its mode.
-  void bodyModeChanged();
+  // A body in the world changed its mode or got or lost its pre-step hook.
+  void bodyListsChanged();
   void addArea(Area2D* area);
   void removeArea(Area2D* area);
   void addJoint(PinJoint2D* joint);

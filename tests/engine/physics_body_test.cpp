@@ -125,14 +125,14 @@ TEST_F(PhysicsTest, PreStepHookReplacesVelocityBeforeEachStep) {
   auto* b = boxBody("b", {0, 0});
   b->setLinearDamping(0.0);
   int calls = 0;
-  b->preStep = [&](BodyState& s) {
+  b->setPreStep([&](BodyState& s) {
     ++calls;
     EXPECT_EQ(s.body, b);
     EXPECT_DOUBLE_EQ(s.step, FRAME);
     EXPECT_NEAR(s.transform.origin.x, b->position.x, 1e-9);
     // Whatever pushed the body sideways, it only runs down.
     s.linearVelocity = {0, 60};
-  };
+  });
   for (int i = 0; i < 60; ++i) {
     b->applyCentralImpulse({500, 0});
     frames(1);
@@ -145,7 +145,7 @@ TEST_F(PhysicsTest, PreStepHookReplacesVelocityBeforeEachStep) {
 // Props are put back by setting their transform in the hook; the body moves with the node.
 TEST_F(PhysicsTest, PreStepHookCanMoveABody) {
   auto* prop = boxBody<StaticBody2D>("prop", {0, 0});
-  prop->preStep = [](BodyState& s) { s.transform = Transform2D{{500, 100}, 0.5, {1, 1}}; };
+  prop->setPreStep([](BodyState& s) { s.transform = Transform2D{{500, 100}, 0.5, {1, 1}}; });
   frames(1);
   EXPECT_NEAR(prop->position.x, 500.0, 1e-3);
   EXPECT_NEAR(prop->rotation, 0.5, 1e-6);
@@ -282,7 +282,7 @@ TEST_F(PhysicsTest, RestingBodiesSleepUnlessForbidden) {
   EXPECT_EQ(dozer->linearVelocity(), Vec2(0, 0));
 
   // A hook that leaves a zero velocity alone does not keep a body awake.
-  dozer->preStep = [](BodyState& s) { s.linearVelocity = s.linearVelocity * 1.0; };
+  dozer->setPreStep([](BodyState& s) { s.linearVelocity = s.linearVelocity * 1.0; });
   frames(5);
   EXPECT_TRUE(dozer->isSleeping());
 }

@@ -58,11 +58,11 @@ uint64_t runScene(double turnAt, int frameCount) {
   pin(truck, trailer, {-30, 0});
   pin(trailer, trailerBack, {-380, 0});
   for (auto [back, followed] : {std::pair{truckBack, truck}, std::pair{trailerBack, trailer}}) {
-    back->preStep = [followed, rig](BodyState& s) {
+    back->setPreStep([followed, rig](BodyState& s) {
       double speed = s.linearVelocity.length();
       Vec2 h = Vec2::fromAngle(followed->rotation + rig->rotation) * speed;
       s.linearVelocity = h.dot(s.linearVelocity) > 0.0 ? h : -h;
-    };
+    });
   }
   for (int i = 0; i < 40; ++i) {
     auto* wall = t.root()->make<StaticBody2D>("wall");
