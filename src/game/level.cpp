@@ -41,7 +41,7 @@ void Level::makeProp(engine::PhysicsBody2D* body) {
   props_[body] = prop;
   // Capture and return run inside the body's own pre-step hook, so the physics state and the
   // node stay in step; velocities are left alone.
-  body->preStep = [prop, body](engine::BodyState& state) {
+  body->setPreStep([prop, body](engine::BodyState& state) {
     if (prop->initRequired) {
       prop->initRequired = false;
       prop->targetTransform = state.transform;
@@ -54,7 +54,7 @@ void Level::makeProp(engine::PhysicsBody2D* body) {
       state.transform = prop->targetTransform;
       prop->updateRequired = false;
     }
-  };
+  });
 }
 
 const Prop* Level::propOf(const engine::Node* node) const {
