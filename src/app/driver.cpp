@@ -6,6 +6,7 @@
 
 #include "app/input_script.h"
 #include "app/run_loop.h"
+#include "app/save_commands.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -45,9 +46,14 @@ int runWithOptions(const Options& options) {
 
   applyEnvironment(options);
 
+  if (options.saveDump || !options.saveImportFile.empty()) {
+    int code = options.saveDump ? saveDump(options) : saveImport(options);
+    engine::log::closeFile();
+    return code;
+  }
   // The one-shot modes are parsed already; the game layer wires them here.
-  if (options.catalogue || options.saveDump || !options.saveImportFile.empty() || options.checkLevels) {
-    engine::log::line("--catalogue, --save-dump, --save-import and --check-levels are not available yet");
+  if (options.catalogue || options.checkLevels) {
+    engine::log::line("--catalogue and --check-levels are not available yet");
     engine::log::closeFile();
     return 1;
   }
