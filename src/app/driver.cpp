@@ -6,6 +6,7 @@
 
 #include "app/input_script.h"
 #include "app/run_loop.h"
+#include "app/save_commands.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -103,9 +104,9 @@ int runWithOptions(const Options& options) {
     return code;
   }
   if (options.saveDump || !options.saveImportFile.empty()) {
-    engine::log::line("--save-dump and --save-import are not available yet");
+    int code = options.saveDump ? saveDump(options) : saveImport(options);
     engine::log::closeFile();
-    return 1;
+    return code;
   }
 
   RunResult result;
