@@ -37,7 +37,8 @@ void applyEnvironment(const Options& options) {
   engine::files::setUserDataDir(options.dataDir);
 
   std::string logPath = options.logFile;
-  if (logPath.empty() && !options.headless) {
+  bool oneShot = options.catalogue || options.checkLevels || options.saveDump || !options.saveImportFile.empty();
+  if (logPath.empty() && !options.headless && !oneShot) {
     if (auto dir = engine::files::userDataDir()) logPath = engine::files::joinPath(*dir, LOG_FILE_NAME);
   }
   if (!logPath.empty() && !engine::log::openFile(logPath)) engine::log::line("log file cannot be opened: " + logPath);

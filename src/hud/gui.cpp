@@ -215,7 +215,15 @@ void GUI::ready() {
     engine::Weak<GUI> self(this);
     t->createTimer(PENDING_MESSAGE_DELAY, false, true, this)->timeout.connect([self] {
       GUI* gui = self.get();
-      if (!gui || gui->pendingMessage.empty()) return;
+      if (!gui) return;
+      // A notice left while no interface was registered waits in Global.
+      if (auto* g = state::Global::instance(); g && gui->pendingMessage.empty() && !g->pendingMessage.empty()) {
+        gui->pendingMessage = g->pendingMessage;
+        gui->pendingMessageTitle = g->pendingMessageTitle;
+        g->pendingMessage.clear();
+        g->pendingMessageTitle.clear();
+      }
+      if (gui->pendingMessage.empty()) return;
       gui->popup->showMessage(gui->pendingMessage, gui->pendingMessageTitle);
       gui->pendingMessage.clear();
       gui->pendingMessageTitle.clear();
