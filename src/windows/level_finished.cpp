@@ -49,7 +49,7 @@ engine::HBoxContainer* line(engine::Control* parent, const std::string& name, co
   auto* row = parent->make<engine::HBoxContainer>(name);
   row->setSeparation(14);
   auto* cap = caption(row, "caption", captionText, LINE_FONT);
-  cap->setCustomMinSize({190, 0});
+  cap->setCustomMinSize({200, 0});
   *value = row->make<engine::Label>("value", "0");
   (*value)->setFontSize(LINE_FONT);
   (*value)->setFace(engine::FontFace::Bold);
@@ -184,6 +184,14 @@ void LevelFinished::layoutFor(double ratio) {
     starbg[i]->setOffsets(left, 96, left + frame, 96 + frame);
   }
   auto* lines = static_cast<engine::Control*>(windowPanel->findChild("lines"));
+  // Portrait cards are tall: the figures grow with the stars.
+  double font = portrait ? LINE_FONT * 1.5 : LINE_FONT;
+  for (const auto& row : lines->children())
+    for (const auto& cell : row->children())
+      if (auto* label = dynamic_cast<engine::Label*>(cell.get()); label && label != best) {
+        label->setFontSize(font);
+        if (label->name() == "caption") label->setCustomMinSize({font * 6.7, 0});
+      }
   lines->setAnchors(0, 0, 1, 1);
   lines->setOffsets(56, 96 + frame + 24, -40, -110);
 
