@@ -6,13 +6,13 @@
 namespace vehicle {
 
 VehicleBackAxle::VehicleBackAxle(std::string name) : engine::RigidBody2D(std::move(name)) {
-  preStep = [this](engine::BodyState& st) {
+  setPreStep([this](engine::BodyState& st) {
     engine::PhysicsBody2D* follow = followNode.get();
     if (!follow) return;
     const TruckTrailer* rig = parentTruckTrailer.get();
     const double heading = follow->rotation + (rig ? rig->rotation : 0.0);
     st.linearVelocity = axleVelocity(st.linearVelocity, heading);
-  };
+  });
 }
 
 engine::Vec2 VehicleBackAxle::axleVelocity(engine::Vec2 v, double heading) {
