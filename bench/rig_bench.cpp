@@ -7,12 +7,19 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/deferred.h"
 #include "engine/log.h"
 #include "engine/node2d.h"
 #include "engine/physics_units.h"
+#include "app/main_scene.h"
 #include "engine/scene_tree.h"
+#include "game/game.h"
+#include "hud/gui.h"
+#include "state/global.h"
 #include "vehicle/rig_units.h"
 #include "vehicle/truck.h"
 #include "vehicle/truck_placeholder.h"
@@ -32,7 +39,7 @@ struct BareRig {
   b2Body* motor = nullptr;
   b2Body* truckBack = nullptr;
   b2Body* trailerBack = nullptr;
-  float heading = 0.0f;
+  std::vector<std::pair<b2Body*, b2Body*>> areas;
 
   static b2Vec2 m(double scenePx) { return b2Vec2(engine::physics::toMetres(scenePx * 0.5), 0); }
   static float len(double scenePx) { return engine::physics::toMetres(scenePx * 0.5); }
@@ -45,13 +52,17 @@ struct BareRig {
     d.angularDamping = angular;
     return world.CreateBody(&d);
   }
-  static void box(b2Body* b, double x0, double x1, double hw, bool sensor = false) {
+  // Filter bits as the rig's layers: vehicle, chassis (meets the world only), sensors (meet nothing here).
+  static constexpr uint16_t VEHICLE = 0x0002, CHASSIS = 0x0004, SENSOR = 0x0008, WORLD = 0x0001;
+  static void box(b2Body* b, double x0, double x1, double hw, uint16_t category, uint16_t mask, bool sensor = false) {
     b2PolygonShape s;
     s.SetAsBox(len((x1 - x0) / 2), len(hw), b2Vec2(len((x0 + x1) / 2), 0), 0);
     b2FixtureDef f;
     f.shape = &s;
     f.density = 1;
     f.isSensor = sensor;
+    f.filter.categoryBits = category;
+    f.filter.maskBits = mask;
     b->CreateFixture(&f);
   }
   static void disc(b2Body* b) {
@@ -72,13 +83,22 @@ struct BareRig {
 
   BareRig() {
     truck = body({0, 0}, 0.12f, 4.0f);
-    box(truck, -16, 131, 63);
-    box(truck, -225, -16, 52);
-    box(truck, -225, -16, 56, true);
-    box(truck, -225, 131, 63, true);
+    box(truck, -16, 131, 63, VEHICLE, WORLD | VEHICLE);
+    box(truck, -225, -16, 52, CHASSIS, WORLD);
     trailer = body({0, 0}, 0.12f, 2.0f);
-    box(trailer, -874, -40, 66);
-    box(trailer, -874, -40, 66, true);
+    box(trailer, -874, -40, 66, VEHICLE, WORLD | VEHICLE);
+    // The rig's three trigger areas are sensor bodies of their own that ride on their parents.
+    for (auto [parent, x0, x1, hw, mask] : {std::tuple{truck, -225.0, -16.0, 56.0, WORLD},
+                                             std::tuple{truck, -225.0, 131.0, 63.0, uint16_t(0)},
+                                             std::tuple{trailer, -874.0, -40.0, 66.0, uint16_t(0)}}) {
+      b2BodyDef d;
+      d.type = b2_dynamicBody;
+      d.allowSleep = false;
+      d.fixedRotation = true;
+      b2Body* area = world.CreateBody(&d);
+      box(area, x0, x1, hw, SENSOR, mask, true);
+      areas.push_back({area, parent});
+    }
     motor = body(m(76), 11.0f, 1.0f);
     truckBack = body(m(-180), 0.12f, 1.0f);
     trailerBack = body(m(-674.5), 0.12f, 1.0f);
@@ -102,6 +122,7 @@ struct BareRig {
     motor->ApplyLinearImpulseToCenter(b2Vec2(std::cos(a) * k, std::sin(a) * k), true);
     axle(truckBack, truck->GetAngle());
     axle(trailerBack, trailer->GetAngle());
+    for (auto [area, parent] : areas) area->SetTransform(parent->GetPosition(), parent->GetAngle());
     world.Step(static_cast<float>(FRAME), 8, 3);
   }
 };
@@ -154,6 +175,28 @@ void BM_BareBox2DRig(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BareBox2DRig)->MinTime(1.0);
+
+// A shipped level in the whole game scene (interface, sound node, level world), reversing.
+void BM_RigShippedLevel(benchmark::State& state) {
+  engine::log::setQuiet(true);
+  engine::clearDeferred();
+  engine::SceneTree tree;
+  game::Game* g = app::buildMainScene(tree);
+  for (int i = 0; i < 3; ++i) tree.frame(FRAME);
+  g->loadLevel("NORMAL CAMPAIGN DIFFICULTY", 0);
+  for (int i = 0; i < 3; ++i) tree.frame(FRAME);
+  tree.setPaused(false);
+  auto* global = state::Global::instance();
+  vehicle::Truck* truck = global && global->gui ? global->gui->currentTruck.get() : nullptr;
+  if (!truck) {
+    state.SkipWithError("the level did not load");
+    return;
+  }
+  truck->_down = true;
+  for (auto _ : state) tree.frame(FRAME);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RigShippedLevel)->MinTime(1.0);
 
 }  // namespace
 
