@@ -5,6 +5,10 @@
 #include "engine/rigid_body_2d.h"
 #include "engine/weak.h"
 
+namespace engine {
+class Area2D;
+}
+
 namespace vehicle {
 
 class TruckTrailer;
@@ -25,6 +29,8 @@ class Truck : public engine::RigidBody2D {
   void destroy();
   // The rig this truck belongs to.
   TruckTrailer* rig() const;
+  // A kerb's area met one of the rig's trigger areas: the kerb reports itself here.
+  void hit_curb(engine::Area2D* area);
 };
 
 }  // namespace vehicle
