@@ -9,7 +9,21 @@
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/interface_layer.h"
+#include "engine/renderer.h"
+#include "engine/font_library.h"
+#include "engine/texture_cache.h"
 #include "engine/scene_tree.h"
+#include "app/main_scene.h"
+#include "app/sandbox.h"
+#include "app/trace.h"
+#include "game/game.h"
+#include "game/level_contract.h"
+#include "state/global.h"
+#include "state/level_catalogue.h"
+#include "engine/deferred.h"
+#include "engine/files.h"
+#include <nlohmann/json.hpp>
 
 namespace app {
 namespace {
@@ -28,8 +42,41 @@ void applyEnvironment(const Options& options) {
   if (!logPath.empty() && !engine::log::openFile(logPath)) engine::log::line("log file cannot be opened: " + logPath);
 
   const std::string& root = engine::files::resourceRoot();
+  engine::TextureCache::get().setRoot(root);
+  engine::FontLibrary::get().setResourceRoot(root);
   if (!engine::files::isDirectory(root)) engine::log::line("resource folder not found: " + root);
 }
+
+namespace {
+
+int printCatalogue() {
+  state::LevelCatalogue catalogue = state::loadLevelsList(engine::files::resourcePath("Resources/levels"));
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  for (const auto& [pack, files] : catalogue) j[pack] = files;
+  std::puts(j.dump(2).c_str());
+  return 0;
+}
+
+int checkAllLevels() {
+  std::string root = engine::files::resourcePath("Resources/levels");
+  state::LevelCatalogue catalogue = state::loadLevelsList(root);
+  int faults = 0, files = 0;
+  for (const auto& [pack, names] : catalogue) {
+    for (const auto& name : names) {
+      std::string rel = pack.empty() ? name : pack + "/" + name;
+      ++files;
+      game::LevelCheck check = game::checkLevelFile(root + "/" + rel);
+      for (const auto& f : check.faults) {
+        std::printf("%s: %s\n", rel.c_str(), f.c_str());
+        ++faults;
+      }
+    }
+  }
+  std::printf("%d level files, %d faults\n", files, faults);
+  return faults == 0 && files > 0 ? 0 : 1;
+}
+
+}  // namespace
 
 int runWithOptions(const Options& options) {
   // The script is checked in full before anything starts, so a typo costs no run.
@@ -45,19 +92,75 @@ int runWithOptions(const Options& options) {
 
   applyEnvironment(options);
 
-  // The one-shot modes are parsed already; the game layer wires them here.
-  if (options.catalogue || options.saveDump || !options.saveImportFile.empty() || options.checkLevels) {
-    engine::log::line("--catalogue, --save-dump, --save-import and --check-levels are not available yet");
+  if (options.catalogue) {
+    int code = printCatalogue();
+    engine::log::closeFile();
+    return code;
+  }
+  if (options.checkLevels) {
+    int code = checkAllLevels();
+    engine::log::closeFile();
+    return code;
+  }
+  if (options.saveDump || !options.saveImportFile.empty()) {
+    engine::log::line("--save-dump and --save-import are not available yet");
     engine::log::closeFile();
     return 1;
   }
 
-  // The game scene is built on this tree, and its renderer fills the hooks.
   RunResult result;
   {
     engine::SceneTree tree;
+    std::unique_ptr<engine::Renderer> renderer;
+    if (options.headless) renderer = engine::Renderer::headless(options.width, options.height);
+    std::unique_ptr<TraceWriter> trace;
+    if (!options.traceFile.empty()) trace = std::make_unique<TraceWriter>(options.traceFile);
+
+    bool game = options.level.has_value();
+    if (game) {
+      // The driver name is logged at start, so a window run learns it once the window exists;
+      // headless runs know it now.
+      state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("pending"));
+      game::Game* g = buildMainScene(tree);
+      engine::Weak<game::Game> weakGame(g);
+      LevelChoice choice = *options.level;
+      // The save record is read during the first frame; the level starts at its end.
+      engine::callDeferred([weakGame, choice] {
+        if (auto* gm = weakGame.get()) gm->loadLevel(choice.pack, choice.index);
+      });
+    } else {
+      buildSandbox(tree);
+    }
+    for (engine::Node* n : tree.nodesInGroup(engine::InterfaceLayer::GROUP))
+      static_cast<engine::InterfaceLayer*>(n)->setScreenSize({double(options.width), double(options.height)});
+
+    const int limit = options.frameLimit();
     RunHooks hooks;
+    hooks.windowCreated = [&](SDL_Window* window) {
+      renderer = engine::Renderer::fromWindow(window);
+      if (renderer) engine::log::line("renderer: " + renderer->driverName());
+    };
+    hooks.windowClosing = [&] { renderer.reset(); };
+    hooks.draw = [&](engine::SceneTree& t) {
+      if (trace) trace->write(t);
+      if (!renderer) return;
+      // Headless runs draw only the frame a screenshot keeps.
+      if (renderer->isHeadless() && (options.screenshotFile.empty() || int(t.frameCount()) < limit)) return;
+      renderer->clear();
+      renderer->drawScene(t);
+      renderer->present();
+    };
+    hooks.saveScreenshot = [&](const std::string& path) {
+      if (!renderer) return false;
+      // A window's back buffer is undefined after present: draw the frame once more.
+      if (!renderer->isHeadless()) {
+        renderer->clear();
+        renderer->drawScene(tree);
+      }
+      return renderer->screenshot(path);
+    };
     result = runLoop(options, tree, hooks, script);
+    renderer.reset();
   }
   engine::Audio::shutdown();
   engine::log::closeFile();

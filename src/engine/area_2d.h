@@ -14,17 +14,21 @@ class PhysicsBody2D;
 
 class Area2D : public CollisionObject2D {
  public:
+  // Monitoring, on layer and mask DEFAULT_LAYER; add shapes to give it extent.
   explicit Area2D(std::string name = "Area2D");
 
-  // Whether the area detects and reports (default true). Turning it off ends its overlaps at
-  // the next step, with exit reports; turning it on finds them again at the next step.
-  // Another area that monitors still sees this one.
+  // Whether the area detects and reports (default true). Turning it off reports its
+  // overlaps as exited at once; turning it on reports those of the moment as entered, and
+  // bodies it could not see meanwhile from the next step. Another area that monitors still
+  // sees this one.
   bool monitoring() const { return monitoring_; }
   void setMonitoring(bool on);
 
-  // Bodies / areas overlapping now, in the order they entered.
+  // Bodies overlapping now, in the order they entered.
   std::vector<PhysicsBody2D*> overlappingBodies() const;
+  // Areas overlapping now, in the order they entered.
   std::vector<Area2D*> overlappingAreas() const;
+  // Whether the body or area `other` overlaps this area now.
   bool overlaps(const Node* other) const;
 
   // Reported after the step; a body or area leaving the tree is reported as it leaves.
@@ -43,7 +47,6 @@ class Area2D : public CollisionObject2D {
  protected:
   void fillBodyDef(b2BodyDef& def) const override;
   bool shapesAreSolid() const override { return false; }
-  bool followsAncestors() const override { return true; }
   void joinWorld() override;
   void leaveWorld() override;
 

@@ -216,17 +216,39 @@ void CollisionObject2D::refreshSurface() {
   }
 }
 
-Transform2D CollisionObject2D::parentGlobal() const {
-  if (chain_.empty()) return {};
+const Transform2D& CollisionObject2D::parentGlobal() {
+  if (chain_.empty() || !ancestorsMoved()) return parentCache_;
   Transform2D t = chain_.back()->transform();
   for (size_t i = chain_.size() - 1; i-- > 0;) t = t * chain_[i]->transform();
-  return t;
+  parentCache_ = t;
+  parentCos_ = std::cos(t.rotation);
+  parentSin_ = std::sin(t.rotation);
+  for (size_t i = 0; i < chain_.size(); ++i)
+    chainSnap_[i] = {chain_[i]->position, chain_[i]->rotation, chain_[i]->scale};
+  return parentCache_;
+}
+
+bool CollisionObject2D::ancestorsMoved() const {
+  for (size_t i = 0; i < chain_.size(); ++i) {
+    const Node2D* n = chain_[i];
+    const Snap& s = chainSnap_[i];
+    if (n->position != s.position || n->rotation != s.rotation || n->scale != s.scale) return true;
+  }
+  return false;
 }
 
 void CollisionObject2D::moveBodyToNode() {
-  Transform2D g = chain_.empty() ? transform() : parentGlobal() * transform();
-  body_->SetTransform(toMetres(g.origin), static_cast<float>(g.rotation));
-  takeSnapshot();
+  Vec2 p = position;
+  double angle = rotation;
+  if (!chain_.empty()) {
+    const Transform2D& pg = parentGlobal();
+    Vec2 q{p.x * pg.scale.x, p.y * pg.scale.y};
+    p = Vec2{q.x * parentCos_ - q.y * parentSin_, q.x * parentSin_ + q.y * parentCos_} + pg.origin;
+    angle += pg.rotation;
+  }
+  body_->SetTransform(toMetres(p), static_cast<float>(angle));
+  seenPosition_ = position;
+  seenRotation_ = rotation;
 }
 
 void CollisionObject2D::writeNodeFromBody() {
@@ -236,34 +258,14 @@ void CollisionObject2D::writeNodeFromBody() {
     position = p;
     rotation = angle;
   } else {
-    Transform2D local = parentGlobal().inverse() * Transform2D{p, angle, scale};
-    position = local.origin;
-    rotation = local.rotation;
+    const Transform2D& pg = parentGlobal();
+    Vec2 d = p - pg.origin;
+    Vec2 q{d.x * parentCos_ + d.y * parentSin_, -d.x * parentSin_ + d.y * parentCos_};
+    position = {pg.scale.x != 0.0 ? q.x / pg.scale.x : 0.0, pg.scale.y != 0.0 ? q.y / pg.scale.y : 0.0};
+    rotation = angle - pg.rotation;
   }
-  takeSnapshot();
-}
-
-void CollisionObject2D::takeSnapshot() {
-  snap_[0] = {position, rotation};
-  for (size_t i = 0; i < chain_.size(); ++i) snap_[i + 1] = {chain_[i]->position, chain_[i]->rotation};
-}
-
-bool CollisionObject2D::nodeMoved(bool withAncestors) const {
-  if (position != snap_[0].position || rotation != snap_[0].rotation) return true;
-  if (!withAncestors) return false;
-  for (size_t i = 0; i < chain_.size(); ++i)
-    if (chain_[i]->position != snap_[i + 1].position || chain_[i]->rotation != snap_[i + 1].rotation) return true;
-  return false;
-}
-
-bool CollisionObject2D::ancestorsMoved() const {
-  for (size_t i = 0; i < chain_.size(); ++i)
-    if (chain_[i]->position != snap_[i + 1].position || chain_[i]->rotation != snap_[i + 1].rotation) return true;
-  return false;
-}
-
-void CollisionObject2D::pushTransformIfEdited() {
-  if (body_ && nodeMoved(followsAncestors())) moveBodyToNode();
+  seenPosition_ = position;
+  seenRotation_ = rotation;
 }
 
 bool CollisionObject2D::touchBegan(CollisionObject2D* other, const ContactInfo& info) {
@@ -332,18 +334,23 @@ void CollisionObject2D::enterTree() {
   world_ = &world;
   chain_.clear();
   for (Node2D* p = parent2D(); p; p = p->parent2D()) chain_.push_back(p);
-  snap_.assign(chain_.size() + 1, Snap{});
+  // A snapshot that matches nothing, so that the first parentGlobal() works it out.
+  chainSnap_.assign(chain_.size(), Snap{{NAN, NAN}, NAN, {NAN, NAN}});
+  parentCache_ = {};
+  parentCos_ = 1.0;
+  parentSin_ = 0.0;
 
   b2BodyDef def;
   fillBodyDef(def);
   Transform2D g = chain_.empty() ? transform() : parentGlobal() * transform();
   def.position = toMetres(g.origin);
   def.angle = static_cast<float>(g.rotation);
+  seenPosition_ = position;
+  seenRotation_ = rotation;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   body_ = world.box2d().CreateBody(&def);
   for (auto& s : shapes_) createFixtures(*s);
   fixturesChanged();
-  takeSnapshot();
   joinWorld();
   enteredTree();
 }

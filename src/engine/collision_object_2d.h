@@ -37,6 +37,7 @@ class CollisionObject2D : public Node2D {
 
   ~CollisionObject2D() override;
 
+  // Body or area, for code that must tell them apart without a cast.
   Kind kind() const { return kind_; }
   bool isBody() const { return kind_ == Kind::Body; }
   bool isArea() const { return kind_ == Kind::Area; }
@@ -53,7 +54,9 @@ class CollisionObject2D : public Node2D {
   int addShape(const CollisionShape& shape);
   // Removes one shape; later shapes move down by one index. Touches end at the next step.
   void removeShape(size_t index);
+  // Removes every shape.
   void clearShapes();
+  // Shapes added and not removed (refused ones do not count).
   size_t shapeCount() const { return shapes_.size(); }
   // The shape as added (index below shapeCount()).
   const CollisionShape& shape(size_t index) const { return shapes_[index]->def; }
@@ -66,7 +69,9 @@ class CollisionObject2D : public Node2D {
   // When the game moved the node (or, for areas, static and kinematic bodies, an ancestor)
   // since the world last looked, moves the Box2D body there now. The world calls it before
   // every step; joints call it before pinning bodies.
-  void pushTransformIfEdited();
+  void pushTransformIfEdited() {
+    if (body_ && nodeMoved()) moveBodyToNode();
+  }
 
   // Physics-layer interface below; game code has no use for it.
 
@@ -121,23 +126,24 @@ class CollisionObject2D : public Node2D {
   virtual double shapeBounce() const { return 0.0; }
   // Whether fixtures have mass (bodies) or only detect (areas).
   virtual bool shapesAreSolid() const = 0;
-  // Whether the body follows ancestors' moves (true) or only edits of its own node (false).
-  virtual bool followsAncestors() const = 0;
   // Registration in the world's per-kind lists.
   virtual void joinWorld() = 0;
   virtual void leaveWorld() = 0;
 
-  // Parent's global transform, through the Node2D ancestors met when entering the tree.
-  Transform2D parentGlobal() const;
+  // Parent's global transform, through the Node2D ancestors met when entering the tree;
+  // kept until one of them moves.
+  const Transform2D& parentGlobal();
   // Moves the Box2D body to the node's current global transform.
   void moveBodyToNode();
   // Writes the Box2D body's transform into the node (local to its parent).
   void writeNodeFromBody();
-  // Remembers the node's and its ancestors' transforms as the ones the world knows.
-  void takeSnapshot();
-  // Whether the node (and with `withAncestors` its Node2D ancestors) moved since the world
-  // last wrote or read it.
-  bool nodeMoved(bool withAncestors) const;
+  // Whether the node moved since the world last wrote or read it, or, when the object
+  // follows its ancestors, one of them did.
+  bool nodeMoved() const {
+    if (position != seenPosition_ || rotation != seenRotation_) return true;
+    return followsAncestors_ && !chain_.empty() && ancestorsMoved();
+  }
+  // Whether a Node2D ancestor moved since parentGlobal() was last worked out.
   bool ancestorsMoved() const;
   // Applies the current friction and bounce to every fixture (and their contacts).
   void refreshSurface();
@@ -148,12 +154,28 @@ class CollisionObject2D : public Node2D {
   // Empties the list, announcing each as ended.
   void forgetTouches();
 
+  // Read before every step for every object, so kept next to the node's own transform.
+ private:
+  b2Body* body_ = nullptr;
+
+ protected:
+  // The node's transform as the world last wrote or read it.
+  Vec2 seenPosition_{};
+  double seenRotation_ = 0.0;
+  // Whether ancestors' moves move the body (areas, static and kinematic bodies) or only
+  // edits of its own node do (dynamic bodies, which keep their world place).
+  bool followsAncestors_ = true;
+  // Node2D ancestors, nearest first; valid while in the tree (moving a node out of its
+  // parent takes it out of the tree first).
+  std::vector<Node2D*> chain_;
+
   std::vector<Touch> touches_;
 
  private:
   struct Snap {
     Vec2 position{};
     double rotation = 0.0;
+    Vec2 scale{};
   };
   void createFixtures(ShapeSlot& slot);
   void destroyFixtures(ShapeSlot& slot);
@@ -163,14 +185,13 @@ class CollisionObject2D : public Node2D {
   uint32_t layer_ = DEFAULT_LAYER;
   uint32_t mask_ = DEFAULT_LAYER;
   std::vector<std::unique_ptr<ShapeSlot>> shapes_;
-  b2Body* body_ = nullptr;
   PhysicsWorld* world_ = nullptr;
   bool leaving_ = false;
-  // Node2D ancestors, nearest first; valid while in the tree (moving a node out of its
-  // parent takes it out of the tree first).
-  std::vector<Node2D*> chain_;
-  // Transforms of this node, then of chain_, as the world last saw them.
-  std::vector<Snap> snap_;
+  // The ancestors' transforms when parentCache_ was worked out.
+  std::vector<Snap> chainSnap_;
+  Transform2D parentCache_{};
+  double parentCos_ = 1.0;
+  double parentSin_ = 0.0;
 };
 
 }  // namespace engine

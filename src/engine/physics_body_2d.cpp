@@ -31,7 +31,9 @@ b2BodyType box2dType(BodyMode mode) {
 }  // namespace
 
 PhysicsBody2D::PhysicsBody2D(std::string name, BodyMode mode)
-    : CollisionObject2D(std::move(name), Kind::Body), mode_(mode) {}
+    : CollisionObject2D(std::move(name), Kind::Body), mode_(mode) {
+  followsAncestors_ = mode != BodyMode::Dynamic;
+}
 
 void PhysicsBody2D::fillBodyDef(b2BodyDef& def) const {
   def.type = box2dType(mode_);
@@ -92,9 +94,11 @@ void PhysicsBody2D::applyMass() {
 void PhysicsBody2D::setMode(BodyMode mode) {
   if (mode == mode_) return;
   mode_ = mode;
+  followsAncestors_ = mode != BodyMode::Dynamic;
   if (b2Body* b = b2body()) {
     b->SetType(box2dType(mode));
     applyMass();
+    world()->bodyListsChanged();
   }
 }
 
@@ -237,9 +241,13 @@ void PhysicsBody2D::emitEntered(CollisionObject2D* other) { bodyEntered.emit(oth
 
 void PhysicsBody2D::emitExited(CollisionObject2D* other) { bodyExited.emit(other); }
 
-void PhysicsBody2D::beforeStep(double dt) {
-  pushTransformIfEdited();
-  if (!preStep) return;
+void PhysicsBody2D::setPreStep(std::function<void(BodyState&)> hook) {
+  bool had = static_cast<bool>(preStep_);
+  preStep_ = std::move(hook);
+  if (isInWorld() && had != static_cast<bool>(preStep_)) world()->bodyListsChanged();
+}
+
+void PhysicsBody2D::runPreStep(double dt) {
   b2Body* b = b2body();
   BodyState st;
   st.body = this;
@@ -248,7 +256,7 @@ void PhysicsBody2D::beforeStep(double dt) {
   st.transform = {toPixels(b->GetPosition()), b->GetAngle(), scale};
   st.step = dt;
   const BodyState before = st;
-  preStep(st);
+  preStep_(st);
   // The hook may have taken the body out of the world.
   b = b2body();
   if (!b) return;
@@ -261,7 +269,6 @@ void PhysicsBody2D::beforeStep(double dt) {
 }
 
 void PhysicsBody2D::afterStep() {
-  if (mode_ == BodyMode::Static) return;
   b2Body* b = b2body();
   const b2Vec2& p = b->GetPosition();
   float a = b->GetAngle();

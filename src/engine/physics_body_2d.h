@@ -30,6 +30,7 @@ class PhysicsBody2D : public CollisionObject2D {
 
   explicit PhysicsBody2D(std::string name = "PhysicsBody2D", BodyMode mode = BodyMode::Dynamic);
 
+  // Static, kinematic or dynamic (fixed at construction by the subclasses, changeable).
   BodyMode mode() const { return mode_; }
   // Changing the mode in the world ends its current contacts (reported at the next step).
   void setMode(BodyMode mode);
@@ -56,7 +57,8 @@ class PhysicsBody2D : public CollisionObject2D {
   bool lockRotation() const { return lockRotation_; }
   void setLockRotation(bool lock);
 
-  // Velocity of the body's origin in px/s (set outside the world, kept for its entry).
+  // Velocity of the body's origin in px/s (set outside the world, kept for its entry; kept
+  // too when it leaves the tree).
   Vec2 linearVelocity() const;
   void setLinearVelocity(Vec2 velocity);
   // rad/s, positive clockwise.
@@ -75,6 +77,7 @@ class PhysicsBody2D : public CollisionObject2D {
   // Torque in px^2*kg/s^2, positive clockwise, for the next step only.
   void applyTorque(double torque);
 
+  // Wakes a sleeping body (no effect outside the world).
   void wake();
   // Puts the body to sleep now (its velocities become zero).
   void sleep();
@@ -87,32 +90,39 @@ class PhysicsBody2D : public CollisionObject2D {
   void teleport(Vec2 position, double rotation) { teleport(Transform2D{position, rotation, scale}); }
 
   // Whether the body keeps the list of bodies it touches and reports them (default false).
-  // Turning it on takes the touches of the moment silently; turning it off forgets them.
+  // Turning it on reports the touches of the moment as entered, at once; turning it off
+  // reports them as exited and empties the list.
   bool contactMonitor() const { return contactMonitor_; }
   void setContactMonitor(bool on);
-  // Bodies touching now, in the order they started touching (needs contactMonitor).
+  // Bodies touching now, in the order they started touching (needs contactMonitor). The
+  // pointers hold until the next step or removal; keep Weak handles for longer.
   std::vector<PhysicsBody2D*> collidingBodies() const;
+  // How many bodies touch now (needs contactMonitor).
   size_t collidingCount() const { return touches_.size(); }
+  // Whether `other` touches this body now (needs contactMonitor).
   bool isTouching(const Node* other) const { return contactWith(other) != nullptr; }
   // How the touch with `other` began, or null when they do not touch.
   const ContactInfo* contactWith(const Node* other) const;
+
+  // A hook run before every step with the body's state; what it changes is applied to the
+  // body. It runs for sleeping bodies too (a zero velocity left unchanged does not wake
+  // them). Hooks run in the order the bodies entered, after moved nodes were applied.
+  // An empty function removes the hook. Do not replace the hook from inside itself.
+  void setPreStep(std::function<void(BodyState&)> hook);
+  bool hasPreStep() const { return static_cast<bool>(preStep_); }
 
   // A body started / stopped touching this one (after the step; with contactMonitor).
   // A body leaving the tree while touching is reported as it leaves.
   Signal<Node*> bodyEntered;
   Signal<Node*> bodyExited;
 
-  // Runs before every step with the body's state; what it changes is applied to the body.
-  // It runs for sleeping bodies too (a zero velocity left unchanged does not wake them).
-  std::function<void(BodyState&)> preStep;
-
   // Physics-layer interface below; game code has no use for it.
   bool tracks(const CollisionObject2D& other) const override;
   void emitEntered(CollisionObject2D* other) override;
   void emitExited(CollisionObject2D* other) override;
-  // Moved nodes and the pre-step hook, before the Box2D step.
-  void beforeStep(double dt);
-  // The node's transform from the body, after the step.
+  // Runs the pre-step hook (the world calls it for bodies that have one).
+  void runPreStep(double dt);
+  // The node's transform from the body, after the step (kinematic and dynamic bodies).
   void afterStep();
   // Re-reads the world's damping (for bodies that use it).
   void refreshDamping();
@@ -123,13 +133,13 @@ class PhysicsBody2D : public CollisionObject2D {
   double shapeFriction() const override { return friction_; }
   double shapeBounce() const override { return bounce_; }
   bool shapesAreSolid() const override { return true; }
-  bool followsAncestors() const override { return mode_ != BodyMode::Dynamic; }
   void joinWorld() override;
   void leaveWorld() override;
 
  private:
   void applyMass();
 
+  std::function<void(BodyState&)> preStep_;
   BodyMode mode_;
   double mass_ = DEFAULT_MASS;
   double linearDamping_ = WORLD_DAMPING;

@@ -148,11 +148,17 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
   b2World world;
   std::vector<PhysicsBody2D*> bodies;
+  // The kinematic and dynamic ones, in the same order: those whose nodes follow after a step.
+  std::vector<PhysicsBody2D*> movers;
+  // Those with a pre-step hook, in the same order.
+  std::vector<PhysicsBody2D*> hooked;
   std::vector<Area2D*> areas;
   std::vector<PinJoint2D*> joints;
-  // Set while a list is walked: removals leave nulls, swept afterwards.
+  // Set while a list is walked: removals leave nulls, swept afterwards, and the derived
+  // lists are rebuilt afterwards.
   int walking = 0;
   bool holes = false;
+  bool listsStale = false;
   std::vector<Event> events;
   // One announcement due after the step.
   struct Notice {
@@ -190,10 +196,34 @@ void PhysicsWorld::setDefaultAngularDamping(double damping) {
     if (b) b->refreshDamping();
 }
 
-void PhysicsWorld::addBody(PhysicsBody2D* body) { impl_->bodies.push_back(body); }
+void PhysicsWorld::addBody(PhysicsBody2D* body) {
+  impl_->bodies.push_back(body);
+  if (body->mode() != BodyMode::Static) impl_->movers.push_back(body);
+  if (body->hasPreStep()) impl_->hooked.push_back(body);
+}
 
 void PhysicsWorld::removeBody(PhysicsBody2D* body) {
-  removeFrom(impl_->bodies, body, impl_->walking > 0, impl_->holes);
+  bool walking = impl_->walking > 0;
+  removeFrom(impl_->bodies, body, walking, impl_->holes);
+  removeFrom(impl_->movers, body, walking, impl_->holes);
+  removeFrom(impl_->hooked, body, walking, impl_->holes);
+}
+
+void PhysicsWorld::bodyListsChanged() {
+  // Rebuilt from the full list, to keep the order bodies entered in (parents before
+  // children). A list being walked keeps its length; its new members wait a step.
+  Impl& im = *impl_;
+  if (im.walking > 0) {
+    im.listsStale = true;
+    return;
+  }
+  im.movers.clear();
+  im.hooked.clear();
+  for (PhysicsBody2D* b : im.bodies) {
+    if (!b) continue;
+    if (b->mode() != BodyMode::Static) im.movers.push_back(b);
+    if (b->hasPreStep()) im.hooked.push_back(b);
+  }
 }
 
 void PhysicsWorld::addArea(Area2D* area) { impl_->areas.push_back(area); }
@@ -245,24 +275,33 @@ void PhysicsWorld::step(double dt) {
   if (jointsPending_) createPendingJoints();
 
   ++im.walking;
+  // Most bodies only check that their node stayed put, so that loop is kept tight.
   for (size_t i = 0; i < im.bodies.size(); ++i)
-    if (PhysicsBody2D* b = im.bodies[i]) b->beforeStep(dt);
+    if (PhysicsBody2D* b = im.bodies[i]) b->pushTransformIfEdited();
+  for (size_t i = 0; i < im.hooked.size(); ++i)
+    if (PhysicsBody2D* b = im.hooked[i]) b->runPreStep(dt);
   for (size_t i = 0; i < im.areas.size(); ++i)
     if (Area2D* a = im.areas[i]) a->follow();
 
   im.world.Step(static_cast<float>(dt), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   ++steps_;
 
-  for (size_t i = 0; i < im.bodies.size(); ++i)
-    if (PhysicsBody2D* b = im.bodies[i]) b->afterStep();
+  for (size_t i = 0; i < im.movers.size(); ++i)
+    if (PhysicsBody2D* b = im.movers[i]) b->afterStep();
   deliverEvents();
   --im.walking;
 
   if (im.walking == 0 && im.holes) {
     compact(im.bodies);
+    compact(im.movers);
+    compact(im.hooked);
     compact(im.areas);
     compact(im.joints);
     im.holes = false;
+  }
+  if (im.walking == 0 && im.listsStale) {
+    im.listsStale = false;
+    bodyListsChanged();
   }
 }
 

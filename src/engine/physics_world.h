@@ -30,6 +30,7 @@ class PhysicsWorld {
   static constexpr double DEFAULT_LINEAR_DAMPING = 0.1;
   static constexpr double DEFAULT_ANGULAR_DAMPING = 1.0;
 
+  // An empty world without gravity; the scene tree makes it on first use.
   PhysicsWorld();
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
@@ -47,7 +48,8 @@ class PhysicsWorld {
   void setDefaultAngularDamping(double damping);
 
   // Bodies with a shape containing the global point (px) whose layer meets `mask`, in the
-  // order Box2D finds them, each once. Sensor shapes count; areas do not.
+  // order Box2D finds them, each once. Sensor shapes count; areas do not. Nodes moved since
+  // the last step are found where they were.
   std::vector<PhysicsBody2D*> queryPoint(Vec2 point, uint32_t mask = ALL_LAYERS) const;
   // The nearest non-sensor body shape the segment from -> to (global px) crosses.
   std::optional<RayHit> raycast(Vec2 from, Vec2 to, uint32_t mask = ALL_LAYERS) const;
@@ -58,6 +60,7 @@ class PhysicsWorld {
 
   // Steps taken since the world was made.
   uint64_t stepCount() const { return steps_; }
+  // Bodies and areas in the world now.
   size_t bodyCount() const;
   size_t areaCount() const;
   // A hash of every body's position, angle and velocities (bit-exact); equal runs give
@@ -68,6 +71,8 @@ class PhysicsWorld {
   b2World& box2d();
   void addBody(PhysicsBody2D* body);
   void removeBody(PhysicsBody2D* body);
+  // A body in the world changed its mode or got or lost its pre-step hook.
+  void bodyListsChanged();
   void addArea(Area2D* area);
   void removeArea(Area2D* area);
   void addJoint(PinJoint2D* joint);

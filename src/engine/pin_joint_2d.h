@@ -16,9 +16,11 @@ class PhysicsWorld;
 
 class PinJoint2D : public Node2D {
  public:
+  // An unjoined pin; place it, then setBodies.
   explicit PinJoint2D(std::string name = "PinJoint2D");
   ~PinJoint2D() override;
 
+  // The joined bodies (empty when cleared or freed).
   Weak<PhysicsBody2D> nodeA() const { return nodeA_; }
   Weak<PhysicsBody2D> nodeB() const { return nodeB_; }
   // Joins two bodies (replacing any earlier pair). The joint is made at once when this node

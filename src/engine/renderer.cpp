@@ -42,6 +42,22 @@ std::unique_ptr<Renderer> Renderer::openWindow(const std::string& title, int wid
   return r;
 }
 
+std::unique_ptr<Renderer> Renderer::fromWindow(SDL_Window* window) {
+  if (!window) return nullptr;
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->window_ = window;
+  r->ownsWindow_ = false;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Renderer* sdl =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r->makeCanvas(sdl)) {
+    log::line(std::string("renderer: cannot make a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return r;
+}
+
 std::unique_ptr<Renderer> Renderer::headless(int width, int height) {
   std::unique_ptr<Renderer> r(new Renderer());
   if (!r->resizeHeadless(width, height)) return nullptr;
@@ -83,7 +99,7 @@ Renderer::~Renderer() {
   context_.reset();
   if (sdl) SDL_DestroyRenderer(sdl);
   if (surface_) SDL_FreeSurface(surface_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_ && ownsWindow_) SDL_DestroyWindow(window_);
   if (ownsVideo_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // Nothing else of SDL running: let it free its remaining state too.

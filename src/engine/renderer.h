@@ -21,6 +21,8 @@ class Renderer {
   // Opens a resizable window of w x h pixels with an accelerated renderer (software when none
   // is available). Null on failure, logged.
   static std::unique_ptr<Renderer> openWindow(const std::string& title, int width, int height);
+  // A renderer on a window that someone else made and destroys (after this renderer).
+  static std::unique_ptr<Renderer> fromWindow(SDL_Window* window);
   // A software renderer drawing into a w x h surface; no display needed. Null on failure.
   static std::unique_ptr<Renderer> headless(int width, int height);
   ~Renderer();
@@ -63,6 +65,7 @@ class Renderer {
   std::unique_ptr<Canvas> canvas_;
   SceneDrawer drawer_;
   bool ownsVideo_ = false;
+  bool ownsWindow_ = true;
 };
 
 }  // namespace engine

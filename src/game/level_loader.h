@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "game/level.h"
 #include "game/object_registry.h"
 
 namespace game {
 
-class Level;
 
 // What loading a level gives: the level, or null and why not.
 struct LoadedLevel {

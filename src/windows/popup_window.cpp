@@ -146,17 +146,15 @@ void PopupWindow::close() {
 
 void PopupWindow::enterTree() {
   engine::Control::enterTree();
+  if (auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer()))
+    layer->screenResized.connect([this] { layout(); }, engine::CONNECT_DEFAULT, this);
   layout();
 }
 
 void PopupWindow::layout() {
   // Portrait screens get a taller, nearly full-width card.
-  double ratio = 1.0;
-  for (engine::Node* n = parent(); n; n = n->parent())
-    if (auto* layer = dynamic_cast<engine::InterfaceLayer*>(n)) {
-      ratio = layer->ratio();
-      break;
-    }
+  auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer());
+  double ratio = layer ? layer->ratio() : 1.0;
   if (ratio < 1.0)
     panel_->setAnchors(0.06, 0.28, 0.94, 0.72);
   else

@@ -9,7 +9,7 @@
 
 namespace world {
 
-BacklightGradient::BacklightGradient(std::string name) : engine::Node2D(std::move(name)) {}
+BacklightGradient::BacklightGradient(std::string name) : engine::Node2D(std::move(name)) { visible = false; }
 
 void BacklightGradient::updateTruck() {
   const state::Global* g = state::Global::instance();

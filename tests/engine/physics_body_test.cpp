@@ -125,14 +125,14 @@ TEST_F(PhysicsTest, PreStepHookReplacesVelocityBeforeEachStep) {
   auto* b = boxBody("b", {0, 0});
   b->setLinearDamping(0.0);
   int calls = 0;
-  b->preStep = [&](BodyState& s) {
+  b->setPreStep([&](BodyState& s) {
     ++calls;
     EXPECT_EQ(s.body, b);
     EXPECT_DOUBLE_EQ(s.step, FRAME);
     EXPECT_NEAR(s.transform.origin.x, b->position.x, 1e-9);
     // Whatever pushed the body sideways, it only runs down.
     s.linearVelocity = {0, 60};
-  };
+  });
   for (int i = 0; i < 60; ++i) {
     b->applyCentralImpulse({500, 0});
     frames(1);
@@ -145,7 +145,7 @@ TEST_F(PhysicsTest, PreStepHookReplacesVelocityBeforeEachStep) {
 // Props are put back by setting their transform in the hook; the body moves with the node.
 TEST_F(PhysicsTest, PreStepHookCanMoveABody) {
   auto* prop = boxBody<StaticBody2D>("prop", {0, 0});
-  prop->preStep = [](BodyState& s) { s.transform = Transform2D{{500, 100}, 0.5, {1, 1}}; };
+  prop->setPreStep([](BodyState& s) { s.transform = Transform2D{{500, 100}, 0.5, {1, 1}}; });
   frames(1);
   EXPECT_NEAR(prop->position.x, 500.0, 1e-3);
   EXPECT_NEAR(prop->rotation, 0.5, 1e-6);
@@ -182,6 +182,21 @@ TEST_F(PhysicsTest, EditedNodesMoveTheirBodies) {
   EXPECT_NEAR(crate->position.x, -700.0, 1e-3);
   EXPECT_NEAR(wall->globalPosition().x, 2000.0, 1e-3);
   EXPECT_EQ(world().queryPoint({2000, 0}).size(), 1u);
+}
+
+// A body inside a body (the truck's rear-wheel body) moves by its own physics; when the outer
+// one moves, the inner node's local transform changes so that its global one stays true.
+TEST_F(PhysicsTest, ABodyInsideAMovingBodyStaysWhereItsPhysicsPutsIt) {
+  auto* truck = boxBody("truck", {0, 0}, {120, 40});
+  auto* wheels = boxBody("wheels", {-40, 100}, {16, 16}, truck);
+  truck->setLinearDamping(0.0);
+  truck->setLinearVelocity({120, 0});
+  truck->setAngularVelocity(0.5);
+  frames(60);
+  EXPECT_NEAR(wheels->globalPosition().x, -40.0, 1e-3);
+  EXPECT_NEAR(wheels->globalPosition().y, 100.0, 1e-3);
+  EXPECT_NEAR(wheels->globalRotation(), 0.0, 1e-6);
+  EXPECT_GT((wheels->position - Vec2(-40, 100)).length(), 50.0);
 }
 
 TEST_F(PhysicsTest, TeleportMovesAtOnceAndKeepsVelocity) {
@@ -267,7 +282,7 @@ TEST_F(PhysicsTest, RestingBodiesSleepUnlessForbidden) {
   EXPECT_EQ(dozer->linearVelocity(), Vec2(0, 0));
 
   // A hook that leaves a zero velocity alone does not keep a body awake.
-  dozer->preStep = [](BodyState& s) { s.linearVelocity = s.linearVelocity * 1.0; };
+  dozer->setPreStep([](BodyState& s) { s.linearVelocity = s.linearVelocity * 1.0; });
   frames(5);
   EXPECT_TRUE(dozer->isSleeping());
 }

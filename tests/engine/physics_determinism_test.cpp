@@ -13,8 +13,8 @@ class Driver : public Node {
   void physicsProcess(double) override {
     ++ticks_;
     double steer = ticks_ > turnAt_ ? 0.4 : -0.2;
-    Vec2 dir = Vec2::fromAngle(target_->rotation + steer);
-    target_->applyImpulse(dir * 12.0, target_->toGlobal({50, 0}));
+    Vec2 dir = Vec2::fromAngle(target_->globalRotation() + steer);
+    target_->applyImpulse(dir * 40.0, target_->toGlobal({50, 0}));
   }
 
  private:
@@ -26,23 +26,28 @@ class Driver : public Node {
 // A tractor, a trailer and three small bodies pinned in a chain among static boxes, with two
 // bodies that only roll along their heading; the driver turns at `turnAt` ticks.
 uint64_t runScene(double turnAt, int frameCount) {
+  int crashes = 0;
   SceneTree t;
   auto* rig = t.root()->make<Node2D>("rig");
   rig->position = {200, 300};
   rig->rotation = 0.2;
-  auto body = [&](const char* name, Vec2 at, Vec2 size, double mass) {
+  auto body = [&](const char* name, Vec2 at, Vec2 size, double mass, bool solid) {
     auto* b = rig->make<RigidBody2D>(name);
     b->position = at;
     b->addShape(CollisionShape::box(size));
     b->setMass(mass);
     b->setContactMonitor(true);
+    if (!solid) {
+      b->setCollisionLayer(0);
+      b->setCollisionMask(0);
+    }
     return b;
   };
-  auto* truck = body("truck", {0, 0}, {120, 40}, 10);
-  auto* motor = body("motor", {50, 0}, {16, 16}, 1);
-  auto* truckBack = body("truckBack", {-40, 0}, {16, 16}, 1);
-  auto* trailer = body("trailer", {-230, 0}, {411, 66}, 30);
-  auto* trailerBack = body("trailerBack", {-380, 0}, {16, 16}, 1);
+  auto* truck = body("truck", {0, 0}, {120, 40}, 10, true);
+  auto* motor = body("motor", {50, 0}, {16, 16}, 1, false);
+  auto* truckBack = body("truckBack", {-40, 0}, {16, 16}, 1, false);
+  auto* trailer = body("trailer", {-230, 0}, {411, 66}, 30, true);
+  auto* trailerBack = body("trailerBack", {-380, 0}, {16, 16}, 1, false);
   auto pin = [&](PhysicsBody2D* a, PhysicsBody2D* b, Vec2 at) {
     auto* j = rig->make<PinJoint2D>("pin");
     j->position = at;
@@ -53,19 +58,23 @@ uint64_t runScene(double turnAt, int frameCount) {
   pin(truck, trailer, {-30, 0});
   pin(trailer, trailerBack, {-380, 0});
   for (auto [back, followed] : {std::pair{truckBack, truck}, std::pair{trailerBack, trailer}}) {
-    back->preStep = [followed, rig](BodyState& s) {
+    back->setPreStep([followed, rig](BodyState& s) {
       double speed = s.linearVelocity.length();
       Vec2 h = Vec2::fromAngle(followed->rotation + rig->rotation) * speed;
       s.linearVelocity = h.dot(s.linearVelocity) > 0.0 ? h : -h;
-    };
+    });
   }
   for (int i = 0; i < 40; ++i) {
     auto* wall = t.root()->make<StaticBody2D>("wall");
-    wall->position = {100.0 + 90.0 * (i % 8), -200.0 + 150.0 * (i / 8)};
+    wall->position = {550.0 + 90.0 * (i % 4), 100.0 * (i / 4)};
     wall->addShape(CollisionShape::box({30, 30}, {}, 0.1 * i));
   }
+  for (auto* b : {truck, trailer}) b->bodyEntered.connect([&crashes](Node*) { ++crashes; });
   t.root()->make<Driver>(truck, turnAt);
   for (int i = 0; i < frameCount; ++i) t.frame(FRAME);
+  // The script must have driven the rig into the boxes, or the test proves little.
+  EXPECT_GT((truck->globalPosition() - Vec2(200, 300)).length(), 100.0);
+  EXPECT_GT(crashes, 0);
   return t.physics().stateHash();
 }
 

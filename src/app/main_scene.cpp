@@ -1,0 +1,37 @@
+#include "app/main_scene.h"
+
+#include "engine/canvas_modulate.h"
+#include "engine/interface_layer.h"
+#include "game/game.h"
+#include "hud/gui.h"
+#include "sound/sfx.h"
+#include "state/global.h"
+#include "world/backlight_gradient.h"
+
+namespace app {
+
+namespace {
+// The cab view's darkness around the truck's lights.
+constexpr engine::Color AMBIENT_NIGHT{0.16f, 0.17f, 0.24f, 1.0f};
+}  // namespace
+
+game::Game* buildMainScene(engine::SceneTree& tree) {
+  tree.root()->make<state::Global>();
+
+  // Built detached, then added whole, so every node starts after its children and game last.
+  auto game = std::make_unique<game::Game>();
+  auto* layer = game->make<engine::InterfaceLayer>("gui");
+  layer->add(std::make_unique<hud::GUI>());
+  game->add(std::make_unique<sound::Sfx>());
+  // The games-service and Game Center nodes have nothing to do on desktop.
+  game->make<engine::Node>("gps");
+  game->make<engine::Node>("gameCenter");
+  game->add(std::make_unique<world::BacklightGradient>());
+  auto* ambient = game->make<engine::CanvasModulate>("ambient", AMBIENT_NIGHT);
+  ambient->visible = false;
+  game::Game* raw = tree.root()->add(std::move(game));
+  if (auto* gui = state::Global::get().gui.get()) gui->ambient = ambient;
+  return raw;
+}
+
+}  // namespace app

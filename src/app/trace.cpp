@@ -1,0 +1,48 @@
+#include "app/trace.h"
+
+#include "engine/log.h"
+#include "game/game.h"
+#include "game/level.h"
+#include "hud/gui.h"
+#include "state/global.h"
+#include "windows/popup_window.h"
+
+namespace app {
+
+nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
+  nlohmann::ordered_json j;
+  j["frame"] = tree.frameCount();
+  j["time"] = tree.gameTime();
+  j["paused"] = tree.paused();
+  auto* global = state::Global::instance();
+  game::Game* game = global ? global->game.get() : nullptr;
+  hud::GUI* gui = global ? global->gui.get() : nullptr;
+  if (game) {
+    j["levelPath"] = game->currentLevelPath;
+  }
+  if (gui) {
+    j["levelLabel"] = gui->levelID->text();
+    j["clock"] = gui->currentLevelTime;
+    j["goals"] = gui->currentNumGoals;
+    j["popup"] = {{"shown", gui->popup->shown()}, {"title", gui->popup->title()}, {"message", gui->popup->message()}};
+  }
+  return j;
+}
+
+TraceWriter::TraceWriter(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) engine::log::line("trace file cannot be opened: " + path);
+}
+
+TraceWriter::~TraceWriter() {
+  if (file_) std::fclose(file_);
+}
+
+void TraceWriter::write(const engine::SceneTree& tree) {
+  if (!file_) return;
+  std::string line = traceFrame(tree).dump();
+  line.push_back('\n');
+  std::fwrite(line.data(), 1, line.size(), file_);
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+// The --trace file: one JSON line per frame with the state tests and replays look at.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene_tree.h"
+
+namespace app {
+
+// The state of one frame.
+nlohmann::ordered_json traceFrame(const engine::SceneTree& tree);
+
+// Appends one line per frame to a file; the file is opened at construction.
+class TraceWriter {
+ public:
+  explicit TraceWriter(const std::string& path);
+  ~TraceWriter();
+  bool ok() const { return file_ != nullptr; }
+  void write(const engine::SceneTree& tree);
+
+ private:
+  FILE* file_ = nullptr;
+};
+
+}  // namespace app

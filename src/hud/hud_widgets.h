@@ -1,0 +1,45 @@
+// Small HUD widgets drawn in code: the score bar, the life dots and the stars.
+#pragma once
+
+#include <vector>
+
+#include "engine/control.h"
+
+namespace hud {
+
+// A bar that is full at the value 1.
+class ScoreBar : public engine::Control {
+ public:
+  ScoreBar();
+  // 0..1 (clamped when drawn).
+  double value = 1.0;
+  void draw(engine::Canvas& canvas) override;
+};
+
+// One dot per possible life; lost lives vanish from the front, the dots keep their places.
+class LifeDots : public engine::Control {
+ public:
+  static constexpr int DOTS = 5;
+  LifeDots();
+  // Shows the last `num` dots.
+  void setLives(int num);
+  // Opacity of dot i (0 is the first child), 0 or 1.
+  double dotOpacity(int i) const { return opacity_[static_cast<size_t>(i)]; }
+  engine::Vec2 contentMinSize() const override;
+  void draw(engine::Canvas& canvas) override;
+
+ private:
+  std::vector<double> opacity_;
+};
+
+// A HUD star: its picture `tex` can be scaled about its centre.
+class HudStar : public engine::Control {
+ public:
+  explicit HudStar(std::string name);
+  // Scale of the picture about its centre.
+  double texScale = 1.0;
+  engine::Vec2 contentMinSize() const override;
+  void draw(engine::Canvas& canvas) override;
+};
+
+}  // namespace hud
