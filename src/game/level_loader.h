@@ -11,7 +11,6 @@
 
 namespace game {
 
-
 // What loading a level gives: the level, or null and why not.
 struct LoadedLevel {
   std::unique_ptr<Level> level;
