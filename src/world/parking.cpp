@@ -225,6 +225,13 @@ nlohmann::json Parking::trace() const {
 
 void Parking::draw(engine::Canvas& canvas) {
   canvas.drawRect({{-width, -height}, {2 * width, 2 * height}}, BAY_FILL * selfModulate);
+  // The end lines sit off the side lines' ends (the +x one by a whole thickness), so the
+  // corners are painted in to keep the frame closed.
+  const double t = LINE_THICKNESS;
+  for (double y : {-height, height}) {
+    canvas.drawRect({{width, y - t / 2}, {t * 1.5, t}}, PAINT * selfModulate);
+    canvas.drawRect({{-width - t / 2, y - t / 2}, {t / 2, t}}, PAINT * selfModulate);
+  }
   if (!direct) return;
   // A painted arrow towards the end the tractor must stop at.
   const double len = std::min(width * 0.5, height * 1.6);
