@@ -6,6 +6,7 @@
 
 #include "app/input_script.h"
 #include "app/run_loop.h"
+#include "app/save_commands.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -36,7 +37,8 @@ void applyEnvironment(const Options& options) {
   engine::files::setUserDataDir(options.dataDir);
 
   std::string logPath = options.logFile;
-  if (logPath.empty() && !options.headless) {
+  bool oneShot = options.catalogue || options.checkLevels || options.saveDump || !options.saveImportFile.empty();
+  if (logPath.empty() && !options.headless && !oneShot) {
     if (auto dir = engine::files::userDataDir()) logPath = engine::files::joinPath(*dir, LOG_FILE_NAME);
   }
   if (!logPath.empty() && !engine::log::openFile(logPath)) engine::log::line("log file cannot be opened: " + logPath);
@@ -103,9 +105,9 @@ int runWithOptions(const Options& options) {
     return code;
   }
   if (options.saveDump || !options.saveImportFile.empty()) {
-    engine::log::line("--save-dump and --save-import are not available yet");
+    int code = options.saveDump ? saveDump(options) : saveImport(options);
     engine::log::closeFile();
-    return 1;
+    return code;
   }
 
   RunResult result;

@@ -24,6 +24,12 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
     j["levelLabel"] = gui->levelID->text();
     j["clock"] = gui->currentLevelTime;
     j["goals"] = gui->currentNumGoals;
+    j["score"] = gui->currentScore;
+    j["maxScore"] = gui->maxScore;
+    j["stars"] = gui->currentNumStars;
+    j["comment"] = gui->levelFinComment;
+    j["lives"] = gui->currentNumLifes;
+    j["fastForward"] = gui->fastForward;
     j["popup"] = {{"shown", gui->popup->shown()}, {"title", gui->popup->title()}, {"message", gui->popup->message()}};
   }
   return j;

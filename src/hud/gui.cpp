@@ -18,6 +18,8 @@
 #include "sound/sfx.h"
 #include "state/global.h"
 #include "vehicle/truck.h"
+#include "windows/level_failed.h"
+#include "windows/level_finished.h"
 #include "windows/popup_window.h"
 #include "world/animated_wheel.h"
 
@@ -127,6 +129,8 @@ void GUI::buildHud() {
   // The wheel pictures belong to the pedal schemes' dashboard.
   for (auto* w : {topSteeringWheel, topWheelLeft, topWheelRight}) w->visible = false;
 
+  levelFinished = add(std::make_unique<windows::LevelFinished>());
+  windowLevelFailed = add(std::make_unique<windows::LevelFailed>());
   popup = add(std::make_unique<windows::PopupWindow>());
 
   pauseBtn->pressed.connect([this] { onPausePressed(); });
@@ -211,7 +215,15 @@ void GUI::ready() {
     engine::Weak<GUI> self(this);
     t->createTimer(PENDING_MESSAGE_DELAY, false, true, this)->timeout.connect([self] {
       GUI* gui = self.get();
-      if (!gui || gui->pendingMessage.empty()) return;
+      if (!gui) return;
+      // A notice left while no interface was registered waits in Global.
+      if (auto* g = state::Global::instance(); g && gui->pendingMessage.empty() && !g->pendingMessage.empty()) {
+        gui->pendingMessage = g->pendingMessage;
+        gui->pendingMessageTitle = g->pendingMessageTitle;
+        g->pendingMessage.clear();
+        g->pendingMessageTitle.clear();
+      }
+      if (gui->pendingMessage.empty()) return;
       gui->popup->showMessage(gui->pendingMessage, gui->pendingMessageTitle);
       gui->pendingMessage.clear();
       gui->pendingMessageTitle.clear();
@@ -316,10 +328,8 @@ void GUI::onParked() {
   t->createTimer(DELAY_BEFORE_RESULTS, false, true, this)->timeout.connect([self, impacts] {
     GUI* gui = self.get();
     if (!gui) return;
-    engine::log::line("results: score " + std::to_string(gui->currentScore) + ", time " +
-                      std::to_string(gui->currentLevelTime) + ", impacts " + std::to_string(impacts) + ", go-outs " +
-                      std::to_string(gui->currentNumGoals) + ", stars " + std::to_string(gui->currentNumStars) +
-                      ", \"" + gui->levelFinComment + "\"");
+    gui->levelFinished->openResults(gui->currentScore, gui->currentLevelTime, impacts, gui->currentNumGoals,
+                                    gui->currentNumStars, gui->levelFinComment);
     gui->resultsReady.emit(gui->currentScore, gui->currentLevelTime, impacts, gui->currentNumGoals,
                            gui->currentNumStars, gui->levelFinComment);
   });
@@ -340,7 +350,7 @@ void GUI::levelFailed() {
   engine::Weak<GUI> self(this);
   t->createTimer(delay, false, true, this)->timeout.connect([self] {
     if (GUI* gui = self.get()) {
-      engine::log::line("level failed");
+      gui->windowLevelFailed->open();
       gui->failedWindowRequested.emit();
     }
   });

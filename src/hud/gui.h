@@ -31,6 +31,8 @@ class WheelControls;
 }
 namespace windows {
 class PopupWindow;
+class LevelFinished;
+class LevelFailed;
 }
 
 namespace hud {
@@ -100,6 +102,8 @@ class GUI : public engine::Control {
   HudStar* star3 = nullptr;
   ScoreBar* scoreBar = nullptr;
   windows::PopupWindow* popup = nullptr;
+  windows::LevelFinished* levelFinished = nullptr;
+  windows::LevelFailed* windowLevelFailed = nullptr;
   controls::Slider* gasSlider = nullptr;
   controls::Slider* steeringSlider = nullptr;
   controls::TapArea* tapArea = nullptr;
@@ -135,9 +139,9 @@ class GUI : public engine::Control {
   // The system back request.
   void onBackRequest();
 
-  // Called with the figures the results window receives (until that window exists, logged).
+  // The figures handed to the results window (for listeners such as tests and replays).
   engine::Signal<int, int, int, int, int, std::string> resultsReady;
-  // The failure window would open now.
+  // The failure window opens now.
   engine::Signal<> failedWindowRequested;
 
   void ready() override;

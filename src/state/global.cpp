@@ -3,7 +3,6 @@
 #include <SDL_platform.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -38,65 +37,18 @@ std::string Global::levelsFilesPath() const { return engine::files::resourcePath
 
 std::string Global::saveFilePath() const {
   auto dir = engine::files::userDataDir();
-  return dir ? engine::files::joinPath(*dir, "save_file.bin") : std::string();
+  return dir ? engine::files::joinPath(*dir, SAVE_FILE_NAME) : std::string();
 }
 
 std::string Global::saveFilePathTemp() const {
   auto dir = engine::files::userDataDir();
-  return dir ? engine::files::joinPath(*dir, "save_file.temp.bin") : std::string();
+  return dir ? engine::files::joinPath(*dir, SAVE_FILE_TEMP_NAME) : std::string();
 }
 
 std::string Global::EULA_URL() { return VARNOCK_EULA_URL; }
 std::string Global::WRITE_FEEDBACK_URL() { return std::string("mailto://") + VARNOCK_SUPPORT_EMAIL; }
 
 void Global::loadLevelsList() { levelFiles = state::loadLevelsList(levelsFilesPath()); }
-
-void Global::reset_progress() {
-  savegame.set_save_var("lastPlayedLevel", -1, false);
-  savegame.set_save_var("lastPlayedLevelPack", "", false);
-  SaveValue progress = SaveValue::object();
-  for (const auto& [pack, files] : levelFiles) {
-    SaveValue entries = SaveValue::object();
-    for (const auto& file : files) entries[file] = {{"stars", 0}, {"score", 0}, {"rewarded", false}};
-    progress[pack] = std::move(entries);
-  }
-  savegame.set_save_var("levelProgress", std::move(progress), false);
-  save();
-}
-
-void Global::init_save() {
-  SaveValue fresh = SaveValue::object();
-  fresh["init"] = true;
-  fresh["version"] = SAVEGAME_VERSION;
-  fresh["installTime"] = static_cast<long long>(std::time(nullptr));
-  fresh["steeringReturn"] = false;
-  fresh["GPSAutoSignIn"] = false;
-  fresh["player_id"] = "";
-  fresh["player_name"] = "";
-  fresh["player_display_name"] = "";
-  fresh["lastReviewRequest"] = -1;
-  fresh["ratedGame"] = -1;
-  fresh["complexityPolled"] = false;
-  fresh["haptic"] = true;
-  fresh["mute"] = false;
-  fresh["controlsButtons"] = false;
-  fresh["controlsMode"] = "gestures";
-  fresh["lastPlayedLevel"] = -1;
-  fresh["lastPlayedLevelPack"] = "";
-  fresh["sharedShapshotEnabled"] = true;
-  savegame.replaceRecord(std::move(fresh));
-  reset_progress();
-  save();
-}
-
-void Global::load_save() {
-  // No save file yet: every run starts from a fresh record in memory.
-  init_save();
-}
-
-void Global::save() {
-  if (savegame.record().empty()) return;
-}
 
 bool Global::is_desktop() {
   std::string p = platformName();

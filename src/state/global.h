@@ -3,11 +3,16 @@
 // through Global::get().
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/node.h"
 #include "engine/weak.h"
+#include "state/cloud_save.h"
 #include "state/level_catalogue.h"
+#include "state/save_container.h"
+#include "state/save_files.h"
 #include "state/save_record.h"
 
 namespace game {
@@ -28,6 +33,11 @@ constexpr int MIN_TIME_BEFORE_FIRST_REVIEW_RQST = 36 * 60 * 60;
 constexpr int MIN_TIME_BETWEEN_REVIEW_RQST = 5 * 24 * 60 * 60;
 // Layout version of the save record.
 constexpr double SAVEGAME_VERSION = 0.1005;
+// The notice the migration to 0.1005 leaves for the start.
+constexpr const char* GAMEPAD_NOTICE = "Gamepad controls are now available! Switch to it in settings.";
+constexpr const char* GAMEPAD_NOTICE_TITLE = "Settings Menu";
+// The system clock in seconds since 1970.
+std::int64_t systemUnixTime();
 // Gamepad binding slots.
 enum GamepadIndex { LEFT = 0, RIGHT = 1, GAS = 2, BRAKE = 3 };
 
@@ -55,11 +65,25 @@ class Global : public engine::Node {
   std::string last_horizontal_action_type = "keyboard";
   std::string last_vertical_action_type = "keyboard";
 
+  // A notice the save migration left while no GUI was registered; the GUI shows it and clears it.
+  std::string pendingMessage;
+  std::string pendingMessageTitle;
+
+  // The games service's cloud copy of the record, pushed before every save; null when there is
+  // none. Its owner clears this before it goes away.
+  CloudSave* cloudSave = nullptr;
+  // The passphrases of the save files: the build setting and, for old files, the machine id.
+  SavePassphrases savePassphrases = defaultPassphrases();
+  // Seconds since 1970 for installTime; tests replace it.
+  std::function<std::int64_t()> unixTime = systemUnixTime;
+
   // The level root: Resources/levels under the resource root.
   std::string levelsFilesPath() const;
   // The save files in the user-data folder ("" when there is no data folder).
   std::string saveFilePath() const;
   std::string saveFilePathTemp() const;
+  // Both save files.
+  SavePaths savePaths() const { return {saveFilePath(), saveFilePathTemp()}; }
   // Outside links (build settings).
   static std::string EULA_URL();
   static std::string WRITE_FEEDBACK_URL();
@@ -76,11 +100,23 @@ class Global : public engine::Node {
   // Rebuilds levelFiles from the level root.
   void loadLevelsList();
 
-  // The save record's life cycle. The file container arrives with the save file; until then the
-  // record lives in memory and save() writes nothing.
+  // The save record's life cycle (global_save.cpp, docs/saves.md).
+  // A fresh record with every progress entry at zero, saved.
   void init_save();
+  // Clears the level progress and the last played level; settings and continueLevel stay. Saves.
   void reset_progress();
+  // init_save, then save once more.
+  void reset_save();
+  // Deletes both save files.
+  void remove_save();
+  // Migrates an older record to SAVEGAME_VERSION (a record without version is replaced and read
+  // again from the files). Saves.
+  void patch_save();
+  // Reads the record from the files (main, temporary, legacy), migrates it, completes it against
+  // the catalogue and saves it; with no usable file, starts a fresh record.
   void load_save();
+  // Pushes the cloud copy, then writes the temporary file and the main file. An empty record is
+  // not written; a failed write is logged and the game goes on.
   void save();
 
   // True on Windows, macOS and Linux.
@@ -97,7 +133,14 @@ class Global : public engine::Node {
   void process(double dt) override;
 
  private:
+  // Steps of one read of the files; patch_save and the newer-version rule start another.
+  void loadFromFiles();
+  // Puts the notice on the GUI, or keeps it here while there is none.
+  void leavePendingMessage(const std::string& message, const std::string& title);
+
   bool saveLoaded_ = false;
+  // Reads of the files within one load_save; bounds the re-reads when the files cannot be replaced.
+  int loadPasses_ = 0;
 };
 
 }  // namespace state

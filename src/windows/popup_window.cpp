@@ -1,9 +1,8 @@
 #include "windows/popup_window.h"
+#include "windows/window_style.h"
 
 #include <algorithm>
 
-#include "engine/color_rect.h"
-#include "engine/interface_layer.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "state/global.h"
@@ -15,52 +14,14 @@ namespace {
 // label shown at half scale.
 constexpr double MESSAGE_TEXT_SCALE = 0.5;
 constexpr double TITLE_SIZE = 44.0;
-constexpr double BUTTON_FONT = 30.0;
-constexpr engine::Color BACKDROP{0.0f, 0.0f, 0.0f, 0.55f};
-constexpr engine::Color PANEL{0.13f, 0.15f, 0.18f, 0.97f};
-constexpr engine::Color PANEL_EDGE{1.0f, 0.78f, 0.25f, 1.0f};
 constexpr engine::Color TITLE_COLOUR{1.0f, 0.78f, 0.25f, 1.0f};
 constexpr engine::Color WHITE{1, 1, 1, 1};
 constexpr engine::Color GREEN{0.35f, 0.85f, 0.4f, 1};
 constexpr engine::Color RED{0.95f, 0.3f, 0.28f, 1};
-
-// The panel: a rounded card with a thin coloured rim.
-class Panel : public engine::Control {
- public:
-  Panel() : engine::Control("panel") { mouseFilter = engine::MouseFilter::Stop; }
-  void draw(engine::Canvas& canvas) override {
-    engine::Vec2 s = size();
-    canvas.drawRoundedRect({{-3, -3}, s + engine::Vec2{6, 6}}, 26, PANEL_EDGE);
-    canvas.drawRoundedRect({{0, 0}, s}, 24, PANEL);
-  }
-};
-
-void styleButton(engine::Button* b) {
-  b->setFontSize(BUTTON_FONT);
-  b->cooldownAfterPress = 0.25;
-  b->normalLook.fill = {0.92f, 0.92f, 0.92f, 1};
-  b->normalLook.text = {0.1f, 0.1f, 0.12f, 1};
-  b->normalLook.cornerRadius = 18;
-  b->hoverLook = b->normalLook;
-  b->hoverLook.fill = {1, 1, 1, 1};
-  b->pressedLook = b->normalLook;
-  b->pressedLook.fill = {0.7f, 0.7f, 0.72f, 1};
-}
 }  // namespace
 
-PopupWindow::PopupWindow() : engine::Control("popup") {
-  setAnchors(0, 0, 1, 1);
-  pauseMode = engine::PauseMode::Always;
-  // Modal: nothing under it hears the pointer while it shows.
-  mouseFilter = engine::MouseFilter::Stop;
-
-  auto* backdrop = make<engine::ColorRect>("backdrop", BACKDROP);
-  backdrop->setAnchors(0, 0, 1, 1);
-  backdrop->mouseFilter = engine::MouseFilter::Ignore;
-
-  panel_ = add(std::make_unique<Panel>());
-
-  titleLabel_ = panel_->make<engine::Label>("title");
+PopupWindow::PopupWindow() : WindowBase("popup") {
+  titleLabel_ = windowPanel->make<engine::Label>("title");
   titleLabel_->setFontSize(TITLE_SIZE);
   titleLabel_->setFace(engine::FontFace::Bold);
   titleLabel_->color = TITLE_COLOUR;
@@ -68,17 +29,17 @@ PopupWindow::PopupWindow() : engine::Control("popup") {
   titleLabel_->vAlign = engine::VAlign::Center;
   titleLabel_->setFitToRect(true);
 
-  messageLabel_ = panel_->make<engine::Label>("message");
+  messageLabel_ = windowPanel->make<engine::Label>("message");
   messageLabel_->setAutowrap(true);
   messageLabel_->setFitToRect(true);
   messageLabel_->minFontSize = 6;
   messageLabel_->hAlign = engine::HAlign::Center;
   messageLabel_->vAlign = engine::VAlign::Center;
 
-  ok_ = panel_->make<engine::Button>("ok", "OK");
-  yesBtn_ = panel_->make<engine::Button>("yes", "OK");
-  noBtn_ = panel_->make<engine::Button>("no", "CANCEL");
-  for (auto* b : {ok_, yesBtn_, noBtn_}) styleButton(b);
+  ok_ = windowPanel->make<engine::Button>("ok", "OK");
+  yesBtn_ = windowPanel->make<engine::Button>("yes", "OK");
+  noBtn_ = windowPanel->make<engine::Button>("no", "CANCEL");
+  for (auto* b : {ok_, yesBtn_, noBtn_}) styleMenuButton(b);
 
   ok_->pressed.connect([this] {
     yes.emit();
@@ -89,10 +50,6 @@ PopupWindow::PopupWindow() : engine::Control("popup") {
     close();
   });
   noBtn_->pressed.connect([this] { close(); });
-
-  // Hidden and fully transparent until the first message.
-  setOpacity(0.0);
-  setVisible(false);
 }
 
 double PopupWindow::messageFontSize(size_t length) {
@@ -110,7 +67,6 @@ void PopupWindow::showMessage(const std::string& message, const std::string& tit
   yesBtn_->setVisible(yesNo);
   noBtn_->setVisible(yesNo);
   yesBtn_->modulate = yesNo ? (danger ? RED : GREEN) : WHITE;
-  layout();
   open();
 }
 
@@ -125,41 +81,21 @@ void PopupWindow::setOkLabelText(const std::string& text) { yesBtn_->setText(tex
 
 void PopupWindow::open() {
   setOkLabelText("OK");
-  setVisible(true);
-  setOpacity(0.0);
-  fade(1.0, FADE_IN, engine::Ease::SineInOut);
+  WindowBase::open();
 }
 
 void PopupWindow::close() {
   closed.emit();
-  if (opacity() < 1.0) return;
-  auto tween = fade(0.0, FADE_OUT, engine::Ease::SineInOut);
-  if (!tween) {
-    setVisible(false);
-    return;
-  }
-  engine::Weak<PopupWindow> self(this);
-  tween->finished.connect([self] {
-    if (auto* p = self.get()) p->setVisible(false);
-  });
+  WindowBase::close();
 }
 
-void PopupWindow::enterTree() {
-  engine::Control::enterTree();
-  if (auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer()))
-    layer->screenResized.connect([this] { layout(); }, engine::CONNECT_DEFAULT, this);
-  layout();
-}
-
-void PopupWindow::layout() {
+void PopupWindow::layoutFor(double ratio) {
   // Portrait screens get a taller, nearly full-width card.
-  auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer());
-  double ratio = layer ? layer->ratio() : 1.0;
   if (ratio < 1.0)
-    panel_->setAnchors(0.06, 0.28, 0.94, 0.72);
+    windowPanel->setAnchors(0.06, 0.28, 0.94, 0.72);
   else
-    panel_->setAnchors(0.2, 0.2, 0.8, 0.8);
-  panel_->setOffsets(0, 0, 0, 0);
+    windowPanel->setAnchors(0.2, 0.2, 0.8, 0.8);
+  windowPanel->setOffsets(0, 0, 0, 0);
 
   bool hasTitle = !titleLabel_->text().empty();
   titleLabel_->setVisible(hasTitle);

@@ -5,20 +5,16 @@
 #include <string>
 
 #include "engine/button.h"
-#include "engine/control.h"
 #include "engine/label.h"
 #include "engine/signal.h"
+#include "windows/window_base.h"
 
 namespace windows {
 
-class PopupWindow : public engine::Control {
+class PopupWindow : public WindowBase {
  public:
   // Message font size for messages of up to 100 characters.
   static constexpr int DEFAULT_TEXT_SIZE = 70;
-  // Fade lengths, game seconds.
-  static constexpr double FADE_IN = 0.5;
-  static constexpr double FADE_OUT = 0.3;
-
   PopupWindow();
 
   // Announced when the window starts to close, whichever button closed it.
@@ -30,8 +26,10 @@ class PopupWindow : public engine::Control {
                    bool danger = false);
   // Shows the current level's information text as a notice without a title.
   void showLevelInfo();
-  void open();
-  void close();
+  // Sets the Yes text to "OK" and fades in from transparent (also when already shown).
+  void open() override;
+  // Announces `closed` at once; then fades out if fully opaque.
+  void close() override;
   void setOkLabelText(const std::string& text);
 
   // The message font size for a message of this many characters.
@@ -47,11 +45,11 @@ class PopupWindow : public engine::Control {
   engine::Label* messageLabel() const { return messageLabel_; }
   engine::Label* titleLabel() const { return titleLabel_; }
 
-  void enterTree() override;
+
+ protected:
+  void layoutFor(double ratio) override;
 
  private:
-  void layout();
-  engine::Control* panel_ = nullptr;
   engine::Label* titleLabel_ = nullptr;
   engine::Label* messageLabel_ = nullptr;
   engine::Button* ok_ = nullptr;

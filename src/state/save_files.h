@@ -1,0 +1,57 @@
+// The pair of save files: the order in which they are tried when reading, and the order in which
+// they are written. Global's load and save and the command-line dump and import share it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "state/save_container.h"
+#include "state/save_record.h"
+
+namespace state {
+
+// File names of the main file and of the temporary file that every save writes first.
+constexpr const char* SAVE_FILE_NAME = "save_file.bin";
+constexpr const char* SAVE_FILE_TEMP_NAME = "save_file.temp.bin";
+
+// Both save files ("" when there is no folder).
+struct SavePaths {
+  std::string main;
+  std::string temp;
+};
+
+// The save files in this folder.
+SavePaths savePathsIn(const std::string& folder);
+
+// Where a stored record was found.
+enum class SaveSource { None, Main, Temporary, Legacy };
+
+// A record read from the files, or the main file's error when none could be read.
+struct StoredRecord {
+  SaveValue record;
+  SaveSource source = SaveSource::None;
+  SaveError error = SaveError::None;
+  bool ok() const { return source != SaveSource::None; }
+};
+
+// Opens one file with one passphrase; a value that is not a dictionary is refused (NotARecord).
+OpenedValue openRecordFile(const std::string& path, std::string_view passphrase);
+
+// The main file with the current passphrase; else the temporary file (logging "Loading temporary
+// save"), which with `restoreMain` is copied over the main file; else the main file with the legacy
+// passphrase (logging "Loading legacy save"). Reads nothing else and, without `restoreMain`,
+// writes nothing.
+StoredRecord openStoredRecord(const SavePaths& paths, const SavePassphrases& passphrases, bool restoreMain);
+
+// The log line of a failed write: "ERROR WRITING SAVEGAME", the code, and its text in brackets.
+std::string writeErrorLine(SaveError error);
+
+// Writes the record into the temporary file, then replaces the main file with the same bytes, each
+// step flushed to disk first. A failure logs writeErrorLine and is returned; when the temporary
+// file fails, the main file is left as it was.
+SaveError writeStoredRecord(const SavePaths& paths, const SaveValue& record, std::string_view passphrase);
+
+// Deletes both files; a failure is logged and the first one returned.
+SaveError removeStoredRecord(const SavePaths& paths);
+
+}  // namespace state

@@ -1,0 +1,204 @@
+#include "windows/level_finished.h"
+
+#include "engine/box_container.h"
+#include "engine/canvas.h"
+#include "engine/files.h"
+#include "engine/grid_container.h"
+#include "engine/log.h"
+#include "game/game.h"
+#include "game/level_label.h"
+#include "hud/hud_widgets.h"
+#include "state/global.h"
+#include "windows/window_style.h"
+
+namespace windows {
+
+namespace {
+constexpr double STAR_FRAME = 84.0;
+constexpr double LINE_FONT = 30.0;
+
+// A star's round frame.
+class StarFrame : public engine::Control {
+ public:
+  explicit StarFrame(std::string name) : engine::Control(std::move(name)) { mouseFilter = engine::MouseFilter::Ignore; }
+  void draw(engine::Canvas& c) override {
+    engine::Vec2 s = size();
+    c.drawCircle(s * 0.5, std::min(s.x, s.y) * 0.5, {0.05f, 0.06f, 0.08f, 0.8f});
+  }
+};
+
+// One impact: a red disc with a white cross.
+class ImpactIcon : public engine::Control {
+ public:
+  explicit ImpactIcon(std::string name) : engine::Control(std::move(name)) {
+    mouseFilter = engine::MouseFilter::Ignore;
+    setCustomMinSize({26, 26});
+  }
+  void draw(engine::Canvas& c) override {
+    engine::Vec2 m = size() * 0.5;
+    double r = std::min(size().x, size().y) * 0.5;
+    c.drawCircle(m, r, {0.92f, 0.28f, 0.25f, 1});
+    double d = r * 0.45;
+    c.drawLine(m + engine::Vec2{-d, -d}, m + engine::Vec2{d, d}, {1, 1, 1, 1}, 3);
+    c.drawLine(m + engine::Vec2{-d, d}, m + engine::Vec2{d, -d}, {1, 1, 1, 1}, 3);
+  }
+};
+
+engine::HBoxContainer* line(engine::Control* parent, const std::string& name, const std::string& captionText,
+                            engine::Label** value) {
+  auto* row = parent->make<engine::HBoxContainer>(name);
+  row->setSeparation(14);
+  auto* cap = caption(row, "caption", captionText, LINE_FONT);
+  cap->setCustomMinSize({200, 0});
+  *value = row->make<engine::Label>("value", "0");
+  (*value)->setFontSize(LINE_FONT);
+  (*value)->setFace(engine::FontFace::Bold);
+  return row;
+}
+}  // namespace
+
+LevelFinished::LevelFinished() : WindowBase("levelFinished") {
+  title3 = windowPanel->make<engine::Label>("title3");
+  title3->setFontSize(40);
+  title3->setFace(engine::FontFace::Bold);
+  title3->color = {1.0f, 0.78f, 0.25f, 1};
+  title3->hAlign = engine::HAlign::Center;
+  title3->vAlign = engine::VAlign::Center;
+  title3->setFitToRect(true);
+
+  for (int i = 0; i < 3; ++i) {
+    starbg[i] = windowPanel->add(std::make_unique<StarFrame>("starbg" + std::to_string(i + 1)));
+    star[i] = starbg[i]->add(std::make_unique<hud::HudStar>("star"));
+    star[i]->setAnchors(0.1, 0.1, 0.9, 0.9);
+  }
+
+  auto* lines = windowPanel->make<engine::VBoxContainer>("lines");
+  lines->setSeparation(10);
+  auto* scoreLine = line(lines, "score", "SCORE", &scoreValue);
+  best = scoreLine->make<engine::Label>("best", "BEST!");
+  best->setFontSize(24);
+  best->setFace(engine::FontFace::Bold);
+  best->color = {0.35f, 0.85f, 0.4f, 1};
+  best->setSizeFlags(engine::SIZE_SHRINK_CENTER, engine::SIZE_SHRINK_CENTER);
+  line(lines, "time", "TIME", &timeValue);
+  goalsLine = line(lines, "goals", "GO-OUTS", &goalsValue);
+  spacer4 = lines->make<engine::Control>("spacer4");
+  spacer4->setCustomMinSize({0, 4});
+  spacer4->mouseFilter = engine::MouseFilter::Ignore;
+  auto* impactsLine = line(lines, "impacts", "IMPACTS", &impactsValue);
+  auto* grid = impactsLine->make<engine::GridContainer>("grid", 5);
+  grid->setSeparation(6, 6);
+  grid->setSizeFlags(engine::SIZE_SHRINK_BEGIN, engine::SIZE_SHRINK_CENTER);
+  impactIcons = grid;
+  for (int i = 0; i < 5; ++i) imp[i] = grid->add(std::make_unique<ImpactIcon>("imp" + std::to_string(i + 1)));
+
+  restartBtn = windowPanel->make<engine::Button>("restart", "RESTART");
+  continueBtn = windowPanel->make<engine::Button>("continue", "CONTINUE");
+  closeBtn = windowPanel->make<engine::Button>("close", "X");
+  styleMenuButton(restartBtn);
+  styleMenuButton(continueBtn, true);
+  styleMenuButton(closeBtn);
+
+  restartBtn->pressed.connect([this] {
+    if (auto* g = state::Global::instance(); g && g->game) g->game->restartLevel();
+    close();
+  });
+  continueBtn->pressed.connect([this] {
+    // The level-select page opens here once it exists.
+    engine::log::line("level select requested");
+    close();
+  });
+  closeBtn->pressed.connect([this] { close(); });
+}
+
+void LevelFinished::openResults(int score, int time, int numImpacts, int numGoals, int numStars,
+                                const std::string& comment) {
+  title3->setText(comment);
+  scoreValue->setText(std::to_string(score));
+  goalsValue->setText(std::to_string(numGoals));
+  timeValue->setText(std::to_string(time));
+  auto* global = state::Global::instance();
+  bool goals = global && global->game && global->game->GOALsEnabled;
+  goalsLine->setVisible(goals);
+  spacer4->setVisible(goals);
+  for (int i = 0; i < 5; ++i) imp[i]->setVisible(i + 1 <= numImpacts);
+  impactIcons->setVisible(numImpacts != 0);
+  impactsValue->setText(numImpacts == 0 ? "0" : "");
+  for (int i = 0; i < 3; ++i) star[i]->setVisible(i + 1 <= numStars);
+  record(score, numStars);
+  open();
+
+  if (!global || !global->game) return;
+  const game::Game& g = *global->game.get();
+  std::string next = global->levelsFilesPath() + "/" + game::levelTargetPath(g.currentLevelPack, g.currentLevelID + 1);
+  if (engine::files::exists(next))
+    global->set_save_var("continueLevel", state::SaveValue::array({g.currentLevelPack, g.currentLevelID + 1}));
+  else
+    global->set_save_var("continueLevel", nullptr);
+}
+
+void LevelFinished::record(int score, int numStars) {
+  engine::log::line("Get saved progress 1");
+  best->setVisible(false);
+  auto* global = state::Global::instance();
+  if (!global || !global->game) return;
+  const game::Game& g = *global->game.get();
+  state::SaveValue none = state::SaveValue::object();
+  state::SaveValue& progress = global->get_save_var("levelProgress", none);
+  if (!progress.is_object()) return;
+  state::SaveValue& pack = progress[g.currentLevelPack];
+  if (!pack.is_object()) pack = state::SaveValue::object();
+  state::SaveValue& entry = pack[game::levelFileName(g.currentLevelID)];
+  if (!entry.is_object()) entry = {{"stars", 0}, {"score", 0}, {"rewarded", false}};
+  bool raised = false;
+  if (!entry["score"].is_number() || score > entry["score"].get<double>()) {
+    entry["score"] = score;
+    best->setVisible(true);
+    raised = true;
+  }
+  if (!entry["stars"].is_number() || numStars > entry["stars"].get<double>()) {
+    entry["stars"] = numStars;
+    raised = true;
+  }
+  if (raised && &progress != &none) global->set_save_var("levelProgress", progress);
+}
+
+void LevelFinished::layoutFor(double ratio) {
+  bool portrait = ratio < 1.0;
+  if (portrait)
+    windowPanel->setAnchors(0.1, 0.2, 0.9, 0.8);
+  else
+    windowPanel->setAnchors(0.25, 0.1, 0.75, 0.9);
+  windowPanel->setOffsets(0, 0, 0, 0);
+
+  title3->setAnchors(0, 0, 1, 0);
+  title3->setOffsets(70, 20, -70, 84);
+  closeBtn->setAnchors(1, 0, 1, 0);
+  closeBtn->setOffsets(-68, 16, -16, 68);
+
+  double frame = portrait ? STAR_FRAME * 2 : STAR_FRAME;
+  double gap = 18;
+  for (int i = 0; i < 3; ++i) {
+    starbg[i]->setAnchors(0.5, 0, 0.5, 0);
+    double left = -1.5 * frame - gap + i * (frame + gap);
+    starbg[i]->setOffsets(left, 96, left + frame, 96 + frame);
+  }
+  auto* lines = static_cast<engine::Control*>(windowPanel->findChild("lines"));
+  // Portrait cards are tall: the figures grow with the stars.
+  double font = portrait ? LINE_FONT * 1.5 : LINE_FONT;
+  for (const auto& row : lines->children())
+    for (const auto& cell : row->children())
+      if (auto* label = dynamic_cast<engine::Label*>(cell.get()); label && label != best) {
+        label->setFontSize(font);
+        if (label->name() == "caption") label->setCustomMinSize({font * 6.7, 0});
+      }
+  lines->setAnchors(0, 0, 1, 1);
+  lines->setOffsets(56, 96 + frame + 24, -40, -110);
+
+  restartBtn->setAnchors(0.5, 1, 0.5, 1);
+  restartBtn->setOffsets(-250, -90, -14, -26);
+  continueBtn->setAnchors(0.5, 1, 0.5, 1);
+  continueBtn->setOffsets(14, -90, 250, -26);
+}
+
+}  // namespace windows

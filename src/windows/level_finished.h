@@ -1,0 +1,48 @@
+// The results window: the comment, stars, score, time, impacts and go-outs of a finished run.
+// It raises the level's best stars and score in the save record and sets the level to continue with.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/button.h"
+#include "engine/label.h"
+#include "windows/window_base.h"
+
+namespace hud {
+class HudStar;
+}
+
+namespace windows {
+
+class LevelFinished : public WindowBase {
+ public:
+  LevelFinished();
+
+  // Fills, records and opens. Time in whole seconds.
+  void openResults(int score, int time, int numImpacts, int numGoals, int numStars, const std::string& comment);
+
+  engine::Label* title3 = nullptr;
+  std::array<engine::Control*, 3> starbg{};
+  std::array<hud::HudStar*, 3> star{};
+  engine::Label* scoreValue = nullptr;
+  engine::Label* best = nullptr;
+  engine::Label* timeValue = nullptr;
+  engine::Control* goalsLine = nullptr;
+  engine::Label* goalsValue = nullptr;
+  engine::Control* spacer4 = nullptr;
+  engine::Label* impactsValue = nullptr;
+  engine::Control* impactIcons = nullptr;
+  std::array<engine::Control*, 5> imp{};
+  engine::Button* restartBtn = nullptr;
+  engine::Button* continueBtn = nullptr;
+  engine::Button* closeBtn = nullptr;
+
+ protected:
+  void layoutFor(double ratio) override;
+
+ private:
+  void record(int score, int numStars);
+};
+
+}  // namespace windows

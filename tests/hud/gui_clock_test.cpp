@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "game/level.h"
+#include "game_harness.h"
+#include "hud/hud_widgets.h"
+#include "windows/popup_window.h"
+
+using testing_support::GameHarness;
+using testing_support::LogCapture;
+
+namespace {
+// A level with no information, so its clock starts at once.
+constexpr const char* STRAIGHT = "CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER";
+
+void startQuietLevel(GameHarness& h) {
+  h.loadLevel(STRAIGHT, 0);
+  if (h.gui().popup->shown()) h.gui().popup->okButton()->click();
+  h.step();
+  h.gui().currentLevelTime = 0;
+  h.gui().startTimer();
+}
+}  // namespace
+
+TEST(GuiClock, PausingAndResumingWithinASecondNeverAdvancesTheClock) {
+  GameHarness h;
+  startQuietLevel(h);
+  for (int i = 0; i < 20; ++i) {
+    h.step(50);  // 0.83 s
+    h.gui().onPausePressed();
+    h.step(5);
+    h.gui().startTimer();
+  }
+  EXPECT_EQ(h.gui().currentLevelTime, 0);
+  h.step(61);
+  EXPECT_EQ(h.gui().currentLevelTime, 1);
+}
+
+TEST(GuiClock, FastForwardHalvesTheClockAndRaisesTheTickRate) {
+  GameHarness h;
+  startQuietLevel(h);
+  h.gui().toggleFastForward();
+  EXPECT_DOUBLE_EQ(h.tree().timeScale(), 1.8);
+  uint64_t ticks = h.tree().physicsTicks();
+  // 18 clock ticks: 18 game seconds, 10 real seconds.
+  h.step(600);
+  EXPECT_EQ(h.tree().physicsTicks() - ticks, 1080u) << "108 physics ticks per real second";
+  EXPECT_EQ(h.gui().currentLevelTime, 9);
+  h.gui().toggleFastForward();
+  EXPECT_DOUBLE_EQ(h.tree().timeScale(), 1.0);
+}
+
+TEST(GuiClock, ParkingBeforeTheFirstTickKeepsTheWholeTimeShare) {
+  GameHarness h;
+  startQuietLevel(h);
+  LogCapture log;
+  h.gui().onParked();
+  EXPECT_EQ(h.gui().currentScore, h.gui().maxScore);
+  EXPECT_EQ(h.gui().currentNumStars, 3);
+  EXPECT_DOUBLE_EQ(h.gui().star3->texScale, 1.0);
+  int results = 0;
+  h.gui().resultsReady.connect([&](int, int, int, int, int, std::string) { ++results; });
+  h.seconds(1.4);
+  EXPECT_EQ(results, 0);
+  h.seconds(0.2);
+  EXPECT_EQ(results, 1) << "1.5 s after parking";
+  h.seconds(3);
+  EXPECT_EQ(h.gui().currentLevelTime, 0) << "the clock stopped at the park";
+}
+
+TEST(GuiClock, LifeDotsShowTheLastLives) {
+  GameHarness h;
+  h.gui().updateNumLifes(3);
+  const double expected[] = {0, 0, 1, 1, 1};
+  for (int i = 0; i < hud::LifeDots::DOTS; ++i) EXPECT_EQ(h.gui().numLifesContainer->dotOpacity(i), expected[i]) << i;
+}
+
+TEST(GuiClock, FailureOpensTheWindowAfterHalfASecond) {
+  GameHarness h;
+  startQuietLevel(h);
+  int failed = 0;
+  h.gui().failedWindowRequested.connect([&] { ++failed; });
+  h.gui().levelFailed();
+  h.seconds(0.45);
+  EXPECT_EQ(failed, 0);
+  h.seconds(0.1);
+  EXPECT_EQ(failed, 1);
+  EXPECT_FALSE(h.gui().timerRunning());
+}
