@@ -6,7 +6,7 @@
 #include "engine/weak.h"
 
 namespace engine {
-class Area2D;
+class Node;
 }
 
 namespace vehicle {
@@ -30,7 +30,7 @@ class Truck : public engine::RigidBody2D {
   // The rig this truck belongs to.
   TruckTrailer* rig() const;
   // A kerb's area met one of the rig's trigger areas: the kerb reports itself here.
-  void hit_curb(engine::Area2D* area);
+  void hit_curb(engine::Node* area);
 };
 
 }  // namespace vehicle

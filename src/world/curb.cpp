@@ -35,6 +35,7 @@ Curb::Curb(std::string name) : engine::Line2D(std::move(name)) {
 }
 
 void Curb::ready() {
+  applyImpactPenaltyGroup(*this);
   if (!area_) return;
   if (noImpactPenalty) {
     // Decoration only: without its area the kerb can never report.

@@ -24,6 +24,7 @@ ScalableBuilding::ScalableBuilding(std::string name) : engine::Node2D(std::move(
 
 void ScalableBuilding::ready() {
   if (body_) return;
+  applyImpactPenaltyGroup(*this);
   const engine::Tint tint{_hue, _sat, _bri};
   if (!texture) {
     texture = stockBuildingTexture();

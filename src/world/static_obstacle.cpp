@@ -12,4 +12,6 @@ StaticObstacle::StaticObstacle(std::string name) : engine::Node2D(std::move(name
   body_ = add(std::move(body));
 }
 
+void StaticObstacle::ready() { applyImpactPenaltyGroup(*this); }
+
 }  // namespace world

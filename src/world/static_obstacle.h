@@ -18,6 +18,9 @@ class StaticObstacle : public engine::Node2D, public ImpactPenaltyFlag {
   // The child `staticBody`; shapes are added in the obstacle's frame.
   engine::StaticBody2D* staticBody() const { return body_; }
 
+  // Joins the crash rule's group when the flag is set.
+  void ready() override;
+
  private:
   engine::StaticBody2D* body_ = nullptr;
 };

@@ -46,6 +46,8 @@ void Wall::ready() {
   if (started_) return;
   started_ = true;
   sep_->noImpactPenalty = noImpactPenalty;
+  sep_->markImpactPenalty();
+  applyImpactPenaltyGroup(*this);
   // The body follows its ancestors, so cancelling the wall's transform here puts it at the
   // world origin before the next step.
   sep_->setGlobalTransform({});

@@ -11,6 +11,8 @@ namespace world {
 class WallSep : public engine::Node2D, public ImpactPenaltyFlag {
  public:
   WallSep() : engine::Node2D("sep") {}
+  // Joins the crash rule's group when the flag is set.
+  void markImpactPenalty() { applyImpactPenaltyGroup(*this); }
 };
 
 }  // namespace world

@@ -140,6 +140,7 @@ TEST_F(WallTest, BoxesAreInWorldCoordinatesOnABodyAtTheOrigin) {
   EXPECT_EQ(halfSize(body->shape(0)), (engine::Vec2{100 + 8, 8}));
   // The crash rule reads the flag on the body's parent: `sep` carries the wall's.
   EXPECT_TRUE(world::hasNoImpactPenalty(body->parent()));
+  EXPECT_TRUE(body->parent()->isInGroup(world::NO_IMPACT_PENALTY_GROUP));
   EXPECT_EQ(body->collisionLayer(), world::layers::SCENERY_LAYER);
 }
 
@@ -224,20 +225,24 @@ TEST_F(WallTest, ScalableBuildingBoxIsCentredAndSmallerByTheMargins) {
     EXPECT_EQ(body->shape(0).offset, (engine::Vec2{200, 150}));
     EXPECT_EQ(body->collisionLayer(), 6u);
     EXPECT_EQ(body->collisionMask(), 2u);
-    EXPECT_TRUE(world::hasNoImpactPenalty(body->parent()));
+    EXPECT_TRUE(body->parent()->isInGroup(world::NO_IMPACT_PENALTY_GROUP));
     EXPECT_EQ(building->modulate, engine::Color{});
     building->queueFree();
   }
 }
 
-TEST(ImpactPenalty, OnlyFlaggedSceneryWithTheFlagSetCounts) {
-  world::StaticObstacle flagged;
-  flagged.noImpactPenalty = true;
-  world::StaticObstacle plain;
-  engine::Node2D other;
-  EXPECT_TRUE(world::hasNoImpactPenalty(&flagged));
-  EXPECT_FALSE(world::hasNoImpactPenalty(&plain));
-  EXPECT_FALSE(world::hasNoImpactPenalty(&other));
+TEST_F(WallTest, FlaggedSceneryJoinsTheCrashRulesGroupAtStart) {
+  auto f = std::make_unique<world::StaticObstacle>();
+  f->noImpactPenalty = true;
+  world::StaticObstacle* flagged = add(std::move(f));
+  auto* plain = add(std::make_unique<world::StaticObstacle>());
+  auto* grouped = add(std::make_unique<engine::Node2D>("marked"));
+  grouped->addToGroup(world::NO_IMPACT_PENALTY_GROUP);
+  EXPECT_TRUE(flagged->isInGroup(world::NO_IMPACT_PENALTY_GROUP));
+  EXPECT_FALSE(plain->isInGroup(world::NO_IMPACT_PENALTY_GROUP));
+  EXPECT_TRUE(world::hasNoImpactPenalty(flagged));
+  EXPECT_FALSE(world::hasNoImpactPenalty(plain));
+  EXPECT_TRUE(world::hasNoImpactPenalty(grouped));
   EXPECT_FALSE(world::hasNoImpactPenalty(nullptr));
-  EXPECT_EQ(flagged.staticBody()->parent(), &flagged);
+  EXPECT_EQ(flagged->staticBody()->parent(), flagged);
 }
