@@ -41,8 +41,17 @@ class WorldTest : public ::testing::Test {
     body->setAngularDamping(0.0);
     return (parent ? parent : tree.root())->add(std::move(body));
   }
+  // A body of class vehicle::Truck and nothing more: the driving model's shapes, children and
+  // per-frame work are taken out, so only the box given here meets the detectors.
   vehicle::Truck* tractor(engine::Vec2 at, engine::Vec2 size = {60, 20}, engine::Node* parent = nullptr) {
-    return rigBody(std::make_unique<vehicle::Truck>(), at, size, parent);
+    auto truck = std::make_unique<vehicle::Truck>();
+    truck->clearShapes();
+    while (truck->childCount() > 0) truck->removeChild(truck->child(0));
+    truck->setProcess(false);
+    truck->setPhysicsProcess(false);
+    truck->setPreStep(nullptr);
+    truck->setContactMonitor(false);
+    return rigBody(std::move(truck), at, size, parent);
   }
   engine::RigidBody2D* trailer(engine::Vec2 at, engine::Vec2 size = {120, 20}, engine::Node* parent = nullptr) {
     auto body = std::make_unique<engine::RigidBody2D>("trailer");
