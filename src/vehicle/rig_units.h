@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/math.h"
+#include "world/collision_layers.h"
 
 namespace vehicle {
 
@@ -18,18 +19,15 @@ constexpr double SCENE_PX_PER_FOOT = 15.5;
 constexpr double toLevel(double scenePx) { return scenePx * RIG_SCALE; }
 constexpr engine::Vec2 toLevel(engine::Vec2 scenePx) { return scenePx * RIG_SCALE; }
 
-// Collision layers (bit values). The world's walls and props sit on the default layer 1 and
-// buildings on 6 with mask 2, so the tractor's cab and the trailer take layer 2.
-constexpr uint32_t LAYER_WORLD = 1u;
-constexpr uint32_t LAYER_VEHICLE = 2u;
-// The tractor's frame behind the cab, under the trailer: meets the world, never the trailer.
-constexpr uint32_t LAYER_CHASSIS = 1u << 8;
-// The truck's and the trailer's kerb detectors: only monitoring areas (the kerbs) see them.
-constexpr uint32_t LAYER_KERB_DETECTOR = 1u << 9;
-
-// What the cab and the trailer meet: everything but the chassis and the detectors.
-constexpr uint32_t MASK_VEHICLE = 0xffffffffu & ~LAYER_CHASSIS & ~LAYER_KERB_DETECTOR;
-// What the chassis and the rear-wheel sensor meet: the world, not the rig itself.
-constexpr uint32_t MASK_CHASSIS = 0xffffffffu & ~LAYER_VEHICLE & ~LAYER_CHASSIS & ~LAYER_KERB_DETECTOR;
+// Collision layers, from the game's one table (world/collision_layers.h): the cab and the trailer
+// are solid vehicle bodies; the tractor's frame behind the cab meets the scenery and props but
+// never the trailer over it; the kerb detectors meet only kerbs; the rear-wheel sensor reports
+// what the frame would hit.
+constexpr uint32_t LAYER_VEHICLE = world::layers::VEHICLE_LAYER;
+constexpr uint32_t MASK_VEHICLE = world::layers::VEHICLE_MASK;
+constexpr uint32_t LAYER_CHASSIS = world::layers::RIG_CHASSIS_LAYER;
+constexpr uint32_t MASK_CHASSIS = world::layers::RIG_CHASSIS_MASK;
+constexpr uint32_t LAYER_KERB_DETECTOR = world::layers::RIG_TRIGGER_LAYER;
+constexpr uint32_t MASK_KERB_DETECTOR = world::layers::RIG_TRIGGER_MASK;
 
 }  // namespace vehicle

@@ -14,6 +14,7 @@
 #include "vehicle/trailer_picture.h"
 #include "vehicle/truck.h"
 #include "vehicle/tyre_picture.h"
+#include "world/parking.h"
 
 namespace vehicle {
 
@@ -50,6 +51,7 @@ void Trailer::build() {
   setCollisionLayer(LAYER_VEHICLE);
   setCollisionMask(MASK_VEHICLE);
   setContactMonitor(true);
+  addToGroup(world::Parking::TRAILER_GROUP);
   const engine::Vec2 size{s.front - s.rear, 2.0 * s.halfWidth};
   const engine::Vec2 centre{(s.front + s.rear) / 2.0, 0.0};
   addShape(engine::CollisionShape::box(toLevel(size), toLevel(centre)));
@@ -79,7 +81,7 @@ void Trailer::build() {
   curbArea_ = make<engine::Area2D>("curbArea");
   curbArea_->setMonitoring(false);
   curbArea_->setCollisionLayer(LAYER_KERB_DETECTOR);
-  curbArea_->setCollisionMask(engine::ALL_LAYERS);
+  curbArea_->setCollisionMask(MASK_KERB_DETECTOR);
   curbArea_->addShape(engine::CollisionShape::box(toLevel(size), toLevel(centre)));
 
   averageAxlePosition = previews_[0]->position;

@@ -26,6 +26,8 @@
 #include "vehicle/truck_trailer.h"
 #include "vehicle/tyre_picture.h"
 #include "world/animated_wheel.h"
+#include "world/impact_penalty.h"
+#include "world/parking.h"
 
 namespace vehicle {
 
@@ -90,6 +92,7 @@ void Truck::build() {
   setCollisionLayer(LAYER_VEHICLE);
   setCollisionMask(MASK_VEHICLE);
   setContactMonitor(true);
+  addToGroup(world::Parking::TRUCK_GROUP);
   // The cab meets everything; the frame behind it meets the world but not the trailer over it.
   addShape(engine::CollisionShape::box(toLevel(Vec2{s.cabFront - s.cabRear, 2.0 * s.cabHalfWidth}),
                                        toLevel(Vec2{(s.cabFront + s.cabRear) / 2.0, 0.0})));
@@ -126,7 +129,7 @@ void Truck::build() {
   curbArea_ = make<engine::Area2D>("curbArea");
   curbArea_->setMonitoring(false);
   curbArea_->setCollisionLayer(LAYER_KERB_DETECTOR);
-  curbArea_->setCollisionMask(engine::ALL_LAYERS);
+  curbArea_->setCollisionMask(MASK_KERB_DETECTOR);
   curbArea_->addShape(engine::CollisionShape::box(toLevel(Vec2{s.cabFront - s.chassisRear, 2.0 * s.cabHalfWidth}),
                                                   toLevel(Vec2{(s.cabFront + s.chassisRear) / 2.0, 0.0})));
 
@@ -147,7 +150,7 @@ void Truck::build() {
   driverLight_->position = {s.cabFront + 300.0, 0.0};
   driverLight_->shadowEnabled = true;
   driverLight_->shadowMask = 4;
-  for (auto* l : {ambientLight_, mirrorLight_, driverLight_}) l->enabled = false;
+  ambientLight_->enabled = mirrorLight_->enabled = driverLight_->enabled = false;
 
   greenline_ = make<engine::Line2D>("greenline");
   greenline2_ = make<engine::Line2D>("greenline2");
@@ -173,8 +176,8 @@ void Truck::setTRUCK_BACK(int value) {
 }
 
 void Truck::placeMarkers() {
-  shiftIndicator_->position = {FRONT_PIN_X + SHIFT, 0.0};
-  truckBackIndicator_->position = {REAR_PIN_X + TRUCK_BACK, 0.0};
+  if (Marker* m = shiftIndicator_.get()) m->position = {FRONT_PIN_X + SHIFT, 0.0};
+  if (Marker* m = truckBackIndicator_.get()) m->position = {REAR_PIN_X + TRUCK_BACK, 0.0};
 }
 
 TruckTrailer* Truck::rig() const { return dynamic_cast<TruckTrailer*>(parent()); }
@@ -199,13 +202,14 @@ void Truck::ready() {
   setSHIFT(SHIFT);
   setTRUCK_BACK(TRUCK_BACK);
   const bool goals = goalsEnabled();
-  greenline_->visible = greenline2_->visible = !goals;
+  for (engine::Line2D* line : {greenline_.get(), greenline2_.get()})
+    if (line) line->visible = !goals;
   if (isQueuedForDeletion()) return;
 
   bodyEntered.connect([this](engine::Node* body) { _on_truck_body_entered(body); }, engine::CONNECT_DEFAULT, this);
-  rearWheels_->bodyEntered.connect([this](engine::Node* body) { onRearWheelsEntered(body); }, engine::CONNECT_DEFAULT,
-                                   this);
-  camera->makeCurrent();
+  if (engine::Area2D* rear = rearWheels_.get())
+    rear->bodyEntered.connect([this](engine::Node* body) { onRearWheelsEntered(body); }, engine::CONNECT_DEFAULT, this);
+  if (controls::TruckCamera* cam = camera.get()) cam->makeCurrent();
   if (auto* g = global()) {
     state::SaveValue mode = g->get_save_var("controlsMode", "gestures");
     if (mode.is_string()) controlsMode = mode.get<std::string>();
@@ -216,8 +220,8 @@ void Truck::ready() {
                              engine::CONNECT_DEFAULT, this);
     ui->updateNumLifes(numLifes);
   }
-  mirrorLight_->enabled = true;
-  driverLight_->enabled = true;
+  for (engine::Light2D* light : {mirrorLight_.get(), driverLight_.get()})
+    if (light) light->enabled = true;
   // A frame later, once the trailer is in place: the cab view of a go-out level, else the open view.
   engine::callDeferred([w = engine::Weak<Truck>(this)] {
     if (Truck* t = w.get()) t->toggleLights(goalsEnabled(), true);
@@ -304,7 +308,8 @@ void Truck::on_double_tap() {
 }
 
 void Truck::toggleLights(bool on, bool ignoreGoalLocked) {
-  mirrorLight_->enabled = driverLight_->enabled = ambientLight_->enabled = on;
+  for (engine::Light2D* light : {mirrorLight_.get(), driverLight_.get(), ambientLight_.get()})
+    if (light) light->enabled = on;
   if (auto* g = global(); g && g->game)
     if (auto* glow = dynamic_cast<engine::Node2D*>(g->game->findChild("backlight_gradient"))) glow->visible = on;
   if (Trailer* t = _trailer.get()) t->leftSideModulator()->visible = t->rightSideModulator()->visible = on;
@@ -343,10 +348,9 @@ void Truck::_on_truck_body_entered(engine::Node* body) {
   } else {
     const double volume = std::max(0.2, std::min(1.0, linearVelocity().length() / CRASH_VOLUME_SPEED));
     if (auto* s = sfx()) s->playSFX("sfx_crash", volume);
-    if (camera) camera->shake(10.0);
+    if (controls::TruckCamera* cam = camera.get()) cam->shake(10.0);
     ignoreCrushForSomeTime[body] = {engine::Weak<engine::Node>(body), MIN_CRUSH_IGNORANCE_TIME};
-    const engine::Node* owner = body->parent();
-    const bool exempt = owner && owner->isInGroup(NO_IMPACT_PENALTY_GROUP);
+    const bool exempt = world::hasNoImpactPenalty(body->parent());
     if (!exempt && numLifes != 0) {
       numLifes -= 1;
       hud::GUI* ui = gui();
@@ -390,7 +394,8 @@ void Truck::process(double dt) {
   // 17. Front-wheel pictures.
   const double r = 2.0 * engine::PI / MAX_WHEEL_ROTATION;
   const double n = (wheelsDir / MAX_WHEEL_ROTATION) * engine::PI / 4.0;
-  wheel1_->rotation = wheel2_->rotation = n + engine::PI / 2.0;
+  for (TyrePicture* wheel : {wheel1_.get(), wheel2_.get()})
+    if (wheel) wheel->rotation = n + engine::PI / 2.0;
   hud::GUI* ui = gui();
   // 18. The HUD's steering wheel.
   if (ui && ui->topSteeringWheel) ui->topSteeringWheel->rotation = wheelsDir * r;

@@ -6,34 +6,30 @@
 #include <map>
 #include <string>
 
+#include "controls/truck_camera.h"
+#include "engine/area_2d.h"
 #include "engine/input_event.h"
+#include "engine/light2d.h"
+#include "engine/line2d.h"
 #include "engine/rigid_body_2d.h"
 #include "engine/weak.h"
+#include "vehicle/marker.h"
+#include "vehicle/truck_picture.h"
+#include "vehicle/tyre_picture.h"
 #include "vehicle/vehicle_scene.h"
-
-namespace engine {
-class Area2D;
-class Light2D;
-class Line2D;
-}
-namespace controls {
-class TruckCamera;
-}
+#include "world/impact_penalty.h"
 
 namespace vehicle {
 
 class TruckTrailer;
 class Trailer;
 class Motor;
-class TruckPicture;
-class TyrePicture;
-class Marker;
 
 // Which on-screen control a finger holds (the slots of buttonsTouchIndexes).
 enum buttons { BTN_NONE = 0, BTN_UP = 1, BTN_DOWN = 2, BTN_LEFT = 3, BTN_RIGHT = 4, BTN_HANDBRAKE = 5 };
 
-// Nodes in this group exempt the bodies and areas under them from costing a life.
-inline constexpr const char* NO_IMPACT_PENALTY_GROUP = "noImpactPenalty";
+// Nodes in this group (or carrying the scenery's flag) exempt what lies under them from costing a life.
+inline constexpr const char* NO_IMPACT_PENALTY_GROUP = world::NO_IMPACT_PENALTY_GROUP;
 
 class Truck : public engine::RigidBody2D {
  public:
@@ -104,8 +100,8 @@ class Truck : public engine::RigidBody2D {
   // The rig's motor and trailer, set by the rig.
   engine::Weak<Motor> motor;
   engine::Weak<Trailer> _trailer;
-  // The camera child `truckCamera`.
-  controls::TruckCamera* camera = nullptr;
+  // The camera child `truckCamera` (gone if a caller removed it).
+  engine::Weak<controls::TruckCamera> camera;
 
   // One control event from GUI.buttonSignal: "gas", "brake", "ccw", "cw", "handbrake",
   // "gui_input", "goal". A value press / release arrives as buttonValue(true / false).
@@ -133,16 +129,16 @@ class Truck : public engine::RigidBody2D {
 
   // The scene it was built from.
   const TruckScene& scene() const { return scene_; }
-  TruckPicture* picture() const { return picture_; }
-  TyrePicture* wheel1() const { return wheel1_; }
-  TyrePicture* wheel2() const { return wheel2_; }
-  engine::Area2D* rearWheels() const { return rearWheels_; }
-  engine::Area2D* curbArea() const { return curbArea_; }
-  engine::Light2D* mirrorLight() const { return mirrorLight_; }
-  engine::Light2D* driverLight() const { return driverLight_; }
-  engine::Light2D* ambientLight() const { return ambientLight_; }
-  engine::Line2D* greenline() const { return greenline_; }
-  engine::Line2D* greenline2() const { return greenline2_; }
+  TruckPicture* picture() const { return picture_.get(); }
+  TyrePicture* wheel1() const { return wheel1_.get(); }
+  TyrePicture* wheel2() const { return wheel2_.get(); }
+  engine::Area2D* rearWheels() const { return rearWheels_.get(); }
+  engine::Area2D* curbArea() const { return curbArea_.get(); }
+  engine::Light2D* mirrorLight() const { return mirrorLight_.get(); }
+  engine::Light2D* driverLight() const { return driverLight_.get(); }
+  engine::Light2D* ambientLight() const { return ambientLight_.get(); }
+  engine::Line2D* greenline() const { return greenline_.get(); }
+  engine::Line2D* greenline2() const { return greenline2_.get(); }
 
   void ready() override;
   void process(double dt) override;
@@ -157,18 +153,19 @@ class Truck : public engine::RigidBody2D {
   void placeMarkers();
 
   TruckScene scene_;
-  TruckPicture* picture_ = nullptr;
-  TyrePicture* wheel1_ = nullptr;
-  TyrePicture* wheel2_ = nullptr;
-  engine::Area2D* rearWheels_ = nullptr;
-  engine::Area2D* curbArea_ = nullptr;
-  engine::Light2D* mirrorLight_ = nullptr;
-  engine::Light2D* driverLight_ = nullptr;
-  engine::Light2D* ambientLight_ = nullptr;
-  engine::Line2D* greenline_ = nullptr;
-  engine::Line2D* greenline2_ = nullptr;
-  Marker* shiftIndicator_ = nullptr;
-  Marker* truckBackIndicator_ = nullptr;
+  // Children made with the truck; a caller may remove them, so they are held weakly.
+  engine::Weak<TruckPicture> picture_;
+  engine::Weak<TyrePicture> wheel1_;
+  engine::Weak<TyrePicture> wheel2_;
+  engine::Weak<engine::Area2D> rearWheels_;
+  engine::Weak<engine::Area2D> curbArea_;
+  engine::Weak<engine::Light2D> mirrorLight_;
+  engine::Weak<engine::Light2D> driverLight_;
+  engine::Weak<engine::Light2D> ambientLight_;
+  engine::Weak<engine::Line2D> greenline_;
+  engine::Weak<engine::Line2D> greenline2_;
+  engine::Weak<Marker> shiftIndicator_;
+  engine::Weak<Marker> truckBackIndicator_;
 };
 
 }  // namespace vehicle

@@ -5,34 +5,28 @@
 #include "hud/gui.h"
 #include "state/global.h"
 #include "vehicle/truck.h"
+#include "world/building_art.h"
 
 namespace world {
 
-namespace {
-constexpr double GLOW_RADIUS = 260.0;
-constexpr int GLOW_RINGS = 8;
-}  // namespace
-
-BacklightGradient::BacklightGradient() : engine::Node2D("backlight_gradient") { visible = false; }
+BacklightGradient::BacklightGradient(std::string name) : engine::Node2D(std::move(name)) { visible = false; }
 
 void BacklightGradient::updateTruck() {
-  auto* g = state::Global::instance();
-  currentTruck = g && g->gui ? g->gui->currentTruck : engine::Weak<vehicle::Truck>();
-  visible = g && g->game && g->game->GOALsEnabled;
-  if (auto* p = parent()) p->moveChild(this, p->childCount());
+  const state::Global* g = state::Global::instance();
+  hud::GUI* gui = g ? g->gui.get() : nullptr;
+  currentTruck = gui ? gui->currentTruck : engine::Weak<vehicle::Truck>();
+  game::Game* game = g ? g->game.get() : nullptr;
+  visible = game && game->GOALsEnabled;
+  if (engine::Node* p = parent()) p->moveChild(this, p->childCount() - 1);
 }
 
 void BacklightGradient::process(double) {
-  if (auto* t = currentTruck.get()) setGlobalTransform(t->globalTransform());
+  if (vehicle::Truck* truck = currentTruck.get()) setGlobalTransform(truck->globalTransform());
 }
 
 void BacklightGradient::draw(engine::Canvas& canvas) {
-  // Soft rings fading outwards.
-  for (int i = GLOW_RINGS; i >= 1; --i) {
-    double r = GLOW_RADIUS * i / GLOW_RINGS;
-    float a = 0.05f * static_cast<float>(GLOW_RINGS - i + 1) / GLOW_RINGS;
-    canvas.drawCircle({0, 0}, r, {1.0f, 0.9f, 0.6f, a});
-  }
+  const engine::Vec2 size{GLOW_LENGTH, GLOW_BREADTH};
+  canvas.drawTexture(glowTexture(), {size * -0.5, size}, color * selfModulate);
 }
 
 }  // namespace world

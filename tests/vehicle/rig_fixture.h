@@ -17,6 +17,7 @@
 #include "vehicle/truck_placeholder.h"
 #include "vehicle/truck_trailer.h"
 #include "vehicle/vehicle_back_axle.h"
+#include "world/collision_layers.h"
 
 namespace vehicle::testing {
 
@@ -61,6 +62,8 @@ class RigTest : public ::testing::Test {
   engine::StaticBody2D* wall(engine::Vec2 at, engine::Vec2 size) {
     auto* w = level->make<engine::StaticBody2D>("wall");
     w->position = at;
+    w->setCollisionLayer(world::layers::SCENERY_LAYER);
+    w->setCollisionMask(world::layers::SCENERY_MASK);
     w->addShape(engine::CollisionShape::box(size));
     return w;
   }

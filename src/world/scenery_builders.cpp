@@ -1,0 +1,370 @@
+#include "world/scenery_builders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/light2d.h"
+#include "engine/line2d.h"
+#include "engine/log.h"
+#include "engine/polygon2d.h"
+#include "engine/static_body_2d.h"
+#include "engine/texture_cache.h"
+#include "engine/triangulate.h"
+#include "world/coin.h"
+#include "world/coin_gate.h"
+#include "world/curb.h"
+#include "world/poly_building.h"
+#include "world/poly_outlined.h"
+#include "world/picture.h"
+#include "world/prop_body.h"
+#include "world/scalable_building.h"
+#include "world/static_obstacle.h"
+#include "world/tall_wall.h"
+#include "world/wall.h"
+
+namespace world {
+namespace {
+
+using game::LevelBuildContext;
+using game::TiledColor;
+using game::TiledObject;
+using game::TiledShape;
+using NodePtr = std::unique_ptr<engine::Node>;
+
+// Defaults of docs/levels.md, #AARRGGBB.
+constexpr TiledColor ASPHALT_COLOR{0x3b, 0x3e, 0x43, 0xff};
+constexpr TiledColor LINE_COLOR{0xff, 0xff, 0xff, 0xff};
+constexpr TiledColor CURB_COLOR{0xd0, 0xd0, 0xd0, 0xff};
+constexpr TiledColor WALL_COLOR{0x8a, 0x8d, 0x91, 0xff};
+constexpr TiledColor TALL_WALL_COLOR{0x9a, 0x6b, 0x4f, 0xff};
+constexpr TiledColor BUILDING_COLOR{0x5d, 0x60, 0x66, 0xff};
+constexpr TiledColor OUTLINE_COLOR{0x20, 0x20, 0x20, 0xff};
+constexpr TiledColor PROP_COLOR{0xff, 0x7a, 0x1a, 0xff};
+constexpr TiledColor GATE_COLOR{0xd0, 0x30, 0x30, 0xff};
+constexpr TiledColor LIGHT_COLOR{0xff, 0xff, 0xff, 0xff};
+constexpr double LINE_THICKNESS = 4.0;
+constexpr double LIGHT_RADIUS = 256.0;
+// Ellipses whose sides differ by less than this are circles, px.
+constexpr double ROUND_TOLERANCE = 0.5;
+// Props lighter than this would fly off at the first touch, kg.
+constexpr double MIN_PROP_MASS = 0.01;
+
+engine::Color toColor(TiledColor c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
+
+engine::Color colorProperty(const TiledObject& o, std::string_view name, TiledColor fallback) {
+  return toColor(o.properties.getColor(name, fallback));
+}
+
+int intProperty(const TiledObject& o, std::string_view name, int fallback) {
+  const std::int64_t v = o.properties.getInt(name, fallback);
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min() / 2,
+                                                   std::numeric_limits<int>::max() / 2));
+}
+
+// Non-finite numbers never reach the physics layer.
+double finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+double floatProperty(const TiledObject& o, std::string_view name, double fallback) {
+  return finite(o.properties.getFloat(name, fallback), fallback);
+}
+
+engine::Tint tintOf(const TiledObject& o) {
+  return {floatProperty(o, "_hue", 0.0), floatProperty(o, "_sat", 0.0), floatProperty(o, "_bri", 0.0)};
+}
+
+engine::TextureRef textureProperty(const TiledObject& o, std::string_view name, const LevelBuildContext& ctx) {
+  const std::string file = o.properties.getFile(name);
+  return file.empty() ? nullptr : engine::TextureCache::get().load(ctx.resolve(file));
+}
+
+std::string describe(const TiledObject& o, const LevelBuildContext& ctx) {
+  return "object " + std::to_string(o.id) + " (" + o.type + ") in " + ctx.file;
+}
+
+// Puts the node at the object's anchor (x, y) with its rotation and visibility.
+template <class T>
+T& place(T& node, const TiledObject& o) {
+  node.position = {finite(o.x, 0.0), finite(o.y, 0.0)};
+  node.rotation = finite(o.rotation, 0.0);
+  node.visible = o.visible;
+  return node;
+}
+
+bool sized(const TiledObject& o) { return o.width > 0.0 && o.height > 0.0 && std::isfinite(o.width + o.height); }
+
+// A line's points: a polyline as drawn, any closed shape closed into a loop.
+std::vector<engine::Vec2> linePoints(const TiledObject& o) {
+  std::vector<engine::Vec2> pts = localOutline(o);
+  if (o.shape != TiledShape::Polyline && pts.size() >= 3) pts.push_back(pts.front());
+  return pts;
+}
+
+// A filled shape's outline, or empty when it has no area to fill.
+std::vector<engine::Vec2> fillPoints(const TiledObject& o) {
+  std::vector<engine::Vec2> pts = localOutline(o);
+  if ((o.shape == TiledShape::Rectangle || o.shape == TiledShape::Ellipse) && !sized(o)) return {};
+  return pts.size() >= 3 ? pts : std::vector<engine::Vec2>{};
+}
+
+NodePtr refuse(const TiledObject& o, const LevelBuildContext& ctx, const std::string& why) {
+  engine::log::line(describe(o, ctx) + " skipped: " + why);
+  return nullptr;
+}
+
+NodePtr buildAsphalt(const TiledObject& o, LevelBuildContext& ctx) {
+  auto pts = fillPoints(o);
+  if (pts.empty()) return refuse(o, ctx, "nothing to fill");
+  auto node = std::make_unique<engine::Polygon2D>("asphalt");
+  place(*node, o);
+  node->points = std::move(pts);
+  node->color = colorProperty(o, "color", ASPHALT_COLOR);
+  node->texture = textureProperty(o, "texture", ctx);
+  return node;
+}
+
+NodePtr buildLine(const TiledObject& o, LevelBuildContext& ctx) {
+  auto pts = linePoints(o);
+  if (pts.size() < 2) return refuse(o, ctx, "a line needs two points");
+  auto node = std::make_unique<engine::Line2D>("line");
+  place(*node, o);
+  node->points = std::move(pts);
+  node->color = colorProperty(o, "color", LINE_COLOR);
+  node->width = floatProperty(o, "thickness", LINE_THICKNESS);
+  return node;
+}
+
+NodePtr buildCurb(const TiledObject& o, LevelBuildContext& ctx) {
+  auto pts = linePoints(o);
+  if (pts.size() < 2) return refuse(o, ctx, "a kerb needs two points");
+  auto node = std::make_unique<Curb>();
+  place(*node, o);
+  node->points = std::move(pts);
+  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
+  node->width = floatProperty(o, "thickness", Curb::DEFAULT_THICKNESS);
+  node->color = colorProperty(o, "color", CURB_COLOR);
+  return node;
+}
+
+template <class W>
+NodePtr buildWall(const TiledObject& o, LevelBuildContext& ctx, TiledColor color) {
+  auto pts = linePoints(o);
+  if (pts.size() < 2) return refuse(o, ctx, "a wall needs two points");
+  auto node = std::make_unique<W>();
+  place(*node, o);
+  node->points = std::move(pts);
+  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
+  node->width = floatProperty(o, "thickness", Wall::DEFAULT_THICKNESS);
+  node->paddingPerc = intProperty(o, "paddingPerc", node->paddingPerc);
+  node->color = colorProperty(o, "color", color);
+  return node;
+}
+
+NodePtr buildScalableBuilding(const TiledObject& o, LevelBuildContext& ctx) {
+  if (!sized(o)) return refuse(o, ctx, "a building needs a size");
+  auto node = std::make_unique<ScalableBuilding>();
+  place(*node, o);
+  node->size = {o.width, o.height};
+  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
+  node->collisionMarginH = intProperty(o, "collisionMarginH", ScalableBuilding::DEFAULT_COLLISION_MARGIN);
+  node->collisionMarginV = intProperty(o, "collisionMarginV", -1);
+  const engine::Tint t = tintOf(o);
+  node->_hue = t.hue;
+  node->_sat = t.sat;
+  node->_bri = t.bri;
+  if (auto tex = textureProperty(o, "image", ctx)) {
+    node->texture = tex;
+    // An author's picture keeps a quarter of its smaller side as its fixed border.
+    const double border = std::min(tex->width(), tex->height()) / 4.0;
+    node->margins = {border, border, border, border};
+  }
+  return node;
+}
+
+NodePtr buildPolyBuilding(const TiledObject& o, LevelBuildContext& ctx) {
+  auto pts = fillPoints(o);
+  if (pts.empty()) return refuse(o, ctx, "a building needs an outline");
+  auto node = std::make_unique<PolyBuilding>();
+  place(*node, o);
+  node->points = std::move(pts);
+  node->color = colorProperty(o, "color", BUILDING_COLOR);
+  node->texture = textureProperty(o, "texture", ctx);
+  return node;
+}
+
+NodePtr buildPolyOutlined(const TiledObject& o, LevelBuildContext& ctx) {
+  auto pts = fillPoints(o);
+  if (pts.empty()) return refuse(o, ctx, "nothing to fill");
+  auto node = std::make_unique<PolyOutlined>();
+  place(*node, o);
+  node->points = std::move(pts);
+  node->color = colorProperty(o, "color", BUILDING_COLOR);
+  node->lineColor = colorProperty(o, "lineColor", OUTLINE_COLOR);
+  node->thickness = floatProperty(o, "thickness", PolyOutlined::DEFAULT_THICKNESS);
+  return node;
+}
+
+NodePtr buildPicture(const TiledObject& o, LevelBuildContext& ctx) {
+  if (!sized(o)) return refuse(o, ctx, "a picture needs a size");
+  auto node = std::make_unique<Picture>();
+  place(*node, o);
+  node->size = {o.width, o.height};
+  node->texture = textureProperty(o, "image", ctx);
+  node->tint = tintOf(o);
+  return node;
+}
+
+NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
+  auto shapes = solidShapes(o);
+  if (shapes.empty()) return refuse(o, ctx, "a prop needs a shape with an area");
+  auto node = std::make_unique<PropBody>();
+  place(*node, o);
+  const std::string mode = o.properties.getString("mode", "dynamic");
+  if (mode == "static") {
+    node->setMode(engine::BodyMode::Static);
+  } else if (mode == "kinematic") {
+    node->setMode(engine::BodyMode::Kinematic);
+  } else if (mode != "dynamic") {
+    engine::log::line(describe(o, ctx) + ": unknown mode \"" + mode + "\", taken as dynamic");
+  }
+  node->setMass(std::max(MIN_PROP_MASS, floatProperty(o, "mass", PropBody::DEFAULT_MASS)));
+  node->setLinearDamping(floatProperty(o, "linearDamping", engine::PhysicsBody2D::WORLD_DAMPING));
+  node->setAngularDamping(floatProperty(o, "angularDamping", engine::PhysicsBody2D::WORLD_DAMPING));
+  node->color = colorProperty(o, "color", PROP_COLOR);
+  node->texture = textureProperty(o, "image", ctx);
+  node->outline = localOutline(o);
+  node->round = o.shape == TiledShape::Ellipse;
+  for (const auto& s : shapes) node->addShape(s);
+  return node;
+}
+
+NodePtr buildStatic(const TiledObject& o, LevelBuildContext& ctx) {
+  auto shapes = solidShapes(o);
+  if (shapes.empty()) return refuse(o, ctx, "nothing to collide with");
+  auto node = std::make_unique<StaticObstacle>();
+  place(*node, o);
+  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
+  for (const auto& s : shapes) node->staticBody()->addShape(s);
+  return node;
+}
+
+NodePtr buildCoin(const TiledObject& o, LevelBuildContext&) {
+  auto node = std::make_unique<Coin>();
+  const game::TiledPoint c = game::objectCentre(o);
+  node->position = {finite(c.x, 0.0), finite(c.y, 0.0)};
+  node->visible = o.visible;
+  return node;
+}
+
+NodePtr buildCoinGate(const TiledObject& o, LevelBuildContext& ctx) {
+  auto shapes = solidShapes(o);
+  if (shapes.empty()) return refuse(o, ctx, "a gate needs a shape");
+  auto node = std::make_unique<CoinGate>();
+  place(*node, o);
+  node->outline = localOutline(o);
+  node->color = colorProperty(o, "color", GATE_COLOR);
+  for (const auto& s : shapes) node->staticBody()->addShape(s);
+  return node;
+}
+
+NodePtr buildLight(const TiledObject& o, LevelBuildContext&) {
+  auto node = std::make_unique<engine::Light2D>("light");
+  const game::TiledPoint c = game::objectCentre(o);
+  node->position = {finite(c.x, 0.0), finite(c.y, 0.0)};
+  node->visible = o.visible;
+  node->color = colorProperty(o, "color", LIGHT_COLOR);
+  node->energy = std::max(0.0, floatProperty(o, "energy", 1.0));
+  double radius = floatProperty(o, "radius", LIGHT_RADIUS);
+  if (o.shape == TiledShape::Ellipse && o.width > 0.0) radius = o.width / 2.0;
+  const auto size = engine::Light2D::defaultTexture();
+  const double half = size && size->width() > 0 ? size->width() / 2.0 : LIGHT_RADIUS;
+  node->textureScale = std::max(0.0, radius) / half;
+  return node;
+}
+
+}  // namespace
+
+std::vector<engine::Vec2> localOutline(const TiledObject& o) {
+  std::vector<engine::Vec2> out;
+  const double w = finite(o.width, 0.0), h = finite(o.height, 0.0);
+  switch (o.shape) {
+    case TiledShape::Rectangle:
+    case TiledShape::Text:
+      out = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+      break;
+    case TiledShape::Ellipse:
+      for (int i = 0; i < game::ELLIPSE_OUTLINE_POINTS; ++i) {
+        const double a = 2.0 * engine::PI * i / game::ELLIPSE_OUTLINE_POINTS;
+        out.push_back({w / 2 + w / 2 * std::cos(a), h / 2 + h / 2 * std::sin(a)});
+      }
+      break;
+    case TiledShape::Point:
+      out = {{0, 0}};
+      break;
+    case TiledShape::Polygon:
+    case TiledShape::Polyline:
+      for (const auto& p : o.points)
+        if (std::isfinite(p.x) && std::isfinite(p.y)) out.push_back({p.x, p.y});
+      break;
+  }
+  return out;
+}
+
+std::vector<engine::CollisionShape> solidShapes(const TiledObject& o) {
+  using engine::CollisionShape;
+  std::vector<CollisionShape> out;
+  const double w = finite(o.width, 0.0), h = finite(o.height, 0.0);
+  switch (o.shape) {
+    case TiledShape::Rectangle:
+    case TiledShape::Text:
+      if (sized(o)) out.push_back(CollisionShape::box({w, h}, {w / 2, h / 2}));
+      break;
+    case TiledShape::Ellipse:
+      if (!sized(o)) break;
+      if (std::abs(w - h) < ROUND_TOLERANCE)
+        out.push_back(CollisionShape::circle(w / 2, {w / 2, h / 2}));
+      else
+        out.push_back(CollisionShape::polygon(localOutline(o)));
+      break;
+    case TiledShape::Point:
+      break;
+    case TiledShape::Polygon: {
+      const std::vector<engine::Vec2> pts = localOutline(o);
+      if (pts.size() < 3) break;
+      if (engine::isConvex(pts)) {
+        out.push_back(CollisionShape::polygon(pts));
+        break;
+      }
+      const std::vector<int> tri = engine::triangulatePolygon(pts);
+      for (size_t i = 0; i + 2 < tri.size(); i += 3)
+        out.push_back(CollisionShape::polygon({pts[tri[i]], pts[tri[i + 1]], pts[tri[i + 2]]}));
+      break;
+    }
+    case TiledShape::Polyline: {
+      const std::vector<engine::Vec2> pts = localOutline(o);
+      for (size_t i = 1; i < pts.size(); ++i) out.push_back(CollisionShape::segment(pts[i - 1], pts[i]));
+      break;
+    }
+  }
+  return out;
+}
+
+void addSceneryBuilders(game::ObjectRegistry& r) {
+  r.add("asphalt", buildAsphalt);
+  r.add("line", buildLine);
+  r.add("curb", buildCurb);
+  r.add("wall", [](const TiledObject& o, LevelBuildContext& c) { return buildWall<Wall>(o, c, WALL_COLOR); });
+  r.add("tallwall",
+        [](const TiledObject& o, LevelBuildContext& c) { return buildWall<TallWall>(o, c, TALL_WALL_COLOR); });
+  r.add("scalableBuilding", buildScalableBuilding);
+  r.add("polyBuilding", buildPolyBuilding);
+  r.add("polyOutlined", buildPolyOutlined);
+  r.add("picture", buildPicture);
+  r.add("prop", buildProp);
+  r.add("static", buildStatic);
+  r.add("coin", buildCoin);
+  r.add("coingate", buildCoinGate);
+  r.add("light", buildLight);
+}
+
+}  // namespace world
