@@ -5,7 +5,11 @@
 #include "game/level.h"
 #include "hud/gui.h"
 #include "state/global.h"
+#include "vehicle/trace_rig.h"
+#include "vehicle/truck.h"
+#include "vehicle/truck_trailer.h"
 #include "windows/popup_window.h"
+#include "world/parking.h"
 
 namespace app {
 
@@ -31,6 +35,9 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
     j["lives"] = gui->currentNumLifes;
     j["fastForward"] = gui->fastForward;
     j["popup"] = {{"shown", gui->popup->shown()}, {"title", gui->popup->title()}, {"message", gui->popup->message()}};
+    if (auto* truck = gui->currentTruck.get())
+      if (auto* rig = truck->rig()) j["rig"] = vehicle::traceRig(*rig);
+    if (auto* bay = gui->currentParking.get()) j["parking"] = bay->trace();
   }
   return j;
 }
