@@ -1,5 +1,7 @@
 #include "controls/truck_camera.h"
 
+#include "vehicle/rig_units.h"
+
 #include <algorithm>
 
 #include "controls/tap_area.h"
@@ -18,7 +20,8 @@ TruckCamera::TruckCamera() : engine::Camera2D("truckCamera") {
 TruckCamera::~TruckCamera() = default;
 
 void TruckCamera::applyZoom() {
-  const double z = defaultZoom * animatedZoomFactor;
+  // z counts the vehicle scenes' units per screen pixel; the level stands at the rig's scale.
+  const double z = defaultZoom * animatedZoomFactor * vehicle::RIG_SCALE;
   zoom = {z, z};
 }
 

@@ -3,6 +3,7 @@
 
 #include "controls/truck_camera.h"
 #include "engine/scene_tree.h"
+#include "vehicle/rig_units.h"
 
 namespace controls {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(CameraTest, ZoomForTheScreensShape) {
     cam->handheld = c.handheld;
     cam->onScreenResize(c.size);
     EXPECT_NEAR(cam->defaultZoom, c.zoom, 1e-3);
-    EXPECT_NEAR(cam->zoom.x, c.zoom, 1e-3);
+    EXPECT_NEAR(cam->zoom.x, c.zoom * vehicle::RIG_SCALE, 1e-3) << "the level stands at the rig's scale";
     EXPECT_EQ(cam->MAX_ZOOM, c.maxZoom);
     EXPECT_EQ(cam->MIN_ZOOM, 0.1);
     EXPECT_EQ(cam->screenSize, c.screenSize);
@@ -58,7 +59,7 @@ TEST_F(CameraTest, WheelStopsAtTheZoomLimits) {
   cam->setZoomFactor(2.0);
   frames(8);
   EXPECT_NEAR(cam->animatedZoomFactor, 2.0, 1e-9);
-  EXPECT_NEAR(cam->zoom.x, 4.0, 1e-9);
+  EXPECT_NEAR(cam->zoom.x, 4.0 * vehicle::RIG_SCALE, 1e-9);
 }
 
 TEST_F(CameraTest, ShakeOfTenLastsOneHundredEightyFrames) {
