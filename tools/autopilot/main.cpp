@@ -1,0 +1,257 @@
+// tools/autopilot: finds, for every shipped level, an input script that parks the rig with three
+// stars and no impact, and writes it under tests/solutions. Run it with --help.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/input_script.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "level_run.h"
+#include "overview.h"
+#include "pilot.h"
+#include "plan.h"
+#include "state/level_catalogue.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* USAGE = R"(usage: autopilot [options] [LEVEL...]
+
+Finds the inputs that solve Varnock's levels and writes them as input scripts (docs/input.md):
+one file per level, tests/solutions/<pack>/levelN.jsonl, which the solutions_tests replay.
+LEVEL is "PACK/levelN" (for example "NORMAL CAMPAIGN DIFFICULTY/level2"); without one, every
+level of the catalogue is flown.
+
+How it drives. The game runs in-process, frame by frame, exactly as `varnock --headless --level
+PACK N --input FILE` would run it. The autopilot clicks the information popup's OK button, holds
+the handbrake (gas and handbrake together settle the thrust near 70 px/s, a walking pace that
+keeps the scripts short), and drives the legs of the level's plan with closed-loop control:
+  forward legs   pure pursuit of the tractor's rear axle along the leg's guide path;
+  reverse legs   the trailer back-up cascade: pure pursuit of the trailer's axle gives the
+                 curvature its path should take, which becomes a hitch-angle command (capped by
+                 maxHitch against a jackknife); the steering makes the hitch angle follow it
+                 (hitchGain per px of travel) with the trailer's own turning fed forward.
+Steering keys move the truck's steering input by 0.05 a frame, so a press held for n frames is
+an analogue step of 0.05 n; the autopilot presses only when the law's wish is more than the
+plan's steerDeadband away. The gas is let go where a model of the coast ends at the leg's end
+point; a rig that stops short creeps on. The rig's proportions (wheelbase, fifth wheel, trailer
+base, lock) are measured from the live bodies.
+
+Only presses and releases are recorded. After a flight the script is replayed open-loop in a
+fresh game; it is written only if that replay parks in the same frame with three stars and every
+life kept.
+
+Plans (tools/autopilot/plans.json): {"PACK/levelN": {"legs": [LEG...], "steerDeadband": 0.1}}.
+A level without a plan is backed straight into its bay. LEG fields (level px, radians):
+  drive        "reverse" (default) or "forward"
+  path         [[x, y], ...] guide points for the trailer axle (reverse) or the tractor's rear
+               axle (forward); the axle's position at the leg's start comes first
+  bay          true: the leg ends in the bay, with a straight run of `approach` px (300) outside
+               the bay's end and the stop where the rig is centred in the bay
+  bayEnd       1 or -1: the bay end to go in by (+x or -x of the bay); 0 (default): the end
+               nearer the last guide point. A direct bay decides it itself.
+  stopShift    moves the stop along the rig's heading in the bay, px (+ towards the nose)
+  lookahead    pure-pursuit look-ahead, px (default: 150 forward; 0.8 x trailer base + 80 back)
+  maxHitch     largest hitch angle asked for in reverse (0.8)
+  hitchGain    hitch-angle gain, 1/px of travel (0.02)
+  fast         true: no handbrake while driving (about 150 px/s back, 196 forward)
+  endEarly     the leg ends this many px before its last point
+
+Options:
+  --plans FILE     plan file (default: the source tree's tools/autopilot/plans.json)
+  --out DIR        where the scripts go (default: the source tree's tests/solutions)
+  --check          replay the scripts already in --out instead of flying; exit 1 on a failure
+  --overview DIR   also draw each level from above with the paths and the axles' tracks,
+                   DIR/<pack>_levelN.png
+  --dry-run        fly and verify, but write no script
+  --verbose        print the rig's proportions and a line per second of driving
+  --help           print this text
+
+Exit status: 0 when every level was solved (or, with --check, every script still solves its
+level), 1 otherwise, 2 on a usage error.
+)";
+
+struct LevelId {
+  std::string pack;
+  int index = 0;
+};
+
+struct Settings {
+  std::string plans = VARNOCK_SOURCE_DIR "/tools/autopilot/plans.json";
+  std::string out = VARNOCK_SOURCE_DIR "/tests/solutions";
+  std::string overview;
+  bool check = false, dryRun = false, verbose = false;
+  std::vector<LevelId> levels;
+};
+
+bool parseLevel(const std::string& text, LevelId& id) {
+  const size_t slash = text.rfind("/level");
+  if (slash == std::string::npos) return false;
+  try {
+    size_t used = 0;
+    id.index = std::stoi(text.substr(slash + 6), &used);
+    if (used != text.size() - slash - 6 || id.index < 0) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  id.pack = text.substr(0, slash);
+  return true;
+}
+
+std::vector<LevelId> allLevels() {
+  std::vector<LevelId> out;
+  const state::LevelCatalogue catalogue = state::loadLevelsList(engine::files::resourcePath("Resources/levels"));
+  for (const auto& [pack, files] : catalogue)
+    for (size_t i = 0; i < files.size(); ++i) out.push_back({pack, static_cast<int>(i)});
+  return out;
+}
+
+std::string scriptPath(const Settings& s, const LevelId& id) {
+  return s.out + "/" + id.pack + "/level" + std::to_string(id.index) + ".jsonl";
+}
+
+std::string pictureName(const LevelId& id) {
+  std::string name = id.pack + "_level" + std::to_string(id.index) + ".png";
+  for (char& c : name)
+    if (c == '/' || c == ' ') c = '_';
+  return name;
+}
+
+// Frames a replay may take: the time limit for three stars and a margin.
+long frameLimit() { return 60L * 700; }
+
+std::string describe(const testing_support::RunOutcome& o) {
+  char text[200];
+  std::snprintf(text, sizeof text, "parked %s, frame %ld, clock %d s (limit %d), %d stars, lives %d/%d",
+                o.bayParked && o.truckParked ? "yes" : "no", o.parkFrame, o.clock, o.maxTime, o.stars, o.lives,
+                o.maxLives);
+  return text;
+}
+
+bool checkOne(const Settings& s, const LevelId& id) {
+  const std::string file = scriptPath(s, id);
+  app::InputScript script = app::loadInputScript(file);
+  if (!script.ok()) {
+    std::printf("%s/level%d: %s\n", id.pack.c_str(), id.index, script.error.c_str());
+    return false;
+  }
+  const testing_support::RunOutcome o = testing_support::replayScript(id.pack, id.index, script, frameLimit());
+  std::printf("%s/level%d: %s%s\n", id.pack.c_str(), id.index, describe(o).c_str(), o.solved() ? "" : "  FAILED");
+  return o.solved();
+}
+
+bool flyOne(const Settings& s, const autopilot::PlanBook& book, const LevelId& id) {
+  const std::string key = autopilot::levelKey(id.pack, id.index);
+  autopilot::Plan plan;
+  if (auto it = book.plans.find(key); it != book.plans.end()) {
+    plan = it->second;
+  } else {
+    autopilot::Leg straightBack;
+    straightBack.intoBay = true;
+    plan.legs.push_back(straightBack);
+  }
+  if (s.verbose) std::fprintf(stderr, "%s\n", key.c_str());
+  autopilot::PilotOptions options;
+  options.verbose = s.verbose;
+  options.maxFrames = frameLimit();
+  autopilot::Flight flight;
+  {
+    auto pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, options);
+    flight = pilot->fly();
+    if (!s.overview.empty()) {
+      std::string error;
+      fs::create_directories(s.overview);
+      if (!autopilot::saveOverview(pilot->run(), flight, s.overview + "/" + pictureName(id), error))
+        std::printf("%s: overview: %s\n", key.c_str(), error.c_str());
+    }
+  }
+  if (!flight.ok) {
+    std::printf("%s: FAILED: %s\n", key.c_str(), flight.message.c_str());
+    return false;
+  }
+  // The proof: the recorded presses alone, in a fresh game, park the same way.
+  app::InputScript script = app::parseInputScript(flight.script, key);
+  if (!script.ok()) {
+    std::printf("%s: FAILED: the script does not parse: %s\n", key.c_str(), script.error.c_str());
+    return false;
+  }
+  const testing_support::RunOutcome replay = testing_support::replayScript(id.pack, id.index, script, frameLimit());
+  if (!replay.solved() || replay.parkFrame != flight.outcome.parkFrame) {
+    std::printf("%s: FAILED: the replay differs: %s\n", key.c_str(), describe(replay).c_str());
+    return false;
+  }
+  std::printf("%s: %s, %zu lines\n", key.c_str(), flight.message.c_str(), flight.scriptLines);
+  if (s.dryRun) return true;
+  const std::string file = scriptPath(s, id);
+  fs::create_directories(fs::path(file).parent_path());
+  std::ofstream(file) << flight.script;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Settings s;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "autopilot: %s needs a value\n", a.c_str());
+        std::exit(2);
+      }
+      into = argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(USAGE, stdout);
+      return 0;
+    } else if (a == "--plans") {
+      value(s.plans);
+    } else if (a == "--out") {
+      value(s.out);
+    } else if (a == "--overview") {
+      value(s.overview);
+    } else if (a == "--check") {
+      s.check = true;
+    } else if (a == "--dry-run") {
+      s.dryRun = true;
+    } else if (a == "--verbose") {
+      s.verbose = true;
+    } else if (a.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "autopilot: unknown option %s (see --help)\n", a.c_str());
+      return 2;
+    } else {
+      LevelId id;
+      if (!parseLevel(a, id)) {
+        std::fprintf(stderr, "autopilot: not a level \"%s\" (PACK/levelN)\n", a.c_str());
+        return 2;
+      }
+      s.levels.push_back(id);
+    }
+  }
+  // No display and no sound device are needed.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::files::setResourceRoot(testing_support::shippedResources());
+  if (!s.verbose) engine::log::setQuiet(true);
+  if (s.levels.empty()) s.levels = allLevels();
+
+  autopilot::PlanBook book;
+  if (!s.check) {
+    book = autopilot::loadPlans(s.plans);
+    if (!book.error.empty()) {
+      std::fprintf(stderr, "autopilot: %s\n", book.error.c_str());
+      return 2;
+    }
+  }
+  int failed = 0;
+  for (const LevelId& id : s.levels) failed += (s.check ? checkOne(s, id) : flyOne(s, book, id)) ? 0 : 1;
+  if (failed) std::printf("%d of %zu levels failed\n", failed, s.levels.size());
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,85 @@
+// The autopilot: plays a level in-process, drives every leg of its plan with closed-loop steering
+// and speed control, and records the presses and releases it made as an input script.
+//
+// Forward legs: pure pursuit of the tractor's rear axle along the guide path. Reverse legs: the
+// classic trailer back-up cascade. Pure pursuit of the trailer's axle gives the curvature its path
+// should take; that becomes a hitch-angle command (tractor minus trailer heading, capped against a
+// jackknife); the steering then makes the hitch angle follow the command, with the trailer's own
+// turning rate fed forward. Speed: gas and handbrake held together settle the thrust at about
+// 70 px/s; the gas is let go where the predicted coast ends at the leg's end point.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "key_script.h"
+#include "level_run.h"
+#include "path.h"
+#include "plan.h"
+#include "rig_probe.h"
+
+namespace autopilot {
+
+struct PilotOptions {
+  // The run gives up after this many frames.
+  long maxFrames = 40000;
+  // The frame the information popup's OK button is clicked in (the popup has faded in by then).
+  long clickFrame = 40;
+  // Prints a line per second of driving to stderr.
+  bool verbose = false;
+};
+
+// What a flight did.
+struct Flight {
+  bool ok = false;
+  // Why it failed, or a summary.
+  std::string message;
+  // The recorded script (JSON lines with a comment header).
+  std::string script;
+  size_t scriptLines = 0;
+  testing_support::RunOutcome outcome;
+  // The guide paths driven, and the tracks of the trailer axle and the tractor's rear axle.
+  std::vector<Path> paths;
+  std::vector<engine::Vec2> trailerTrack, tractorTrack;
+};
+
+class Pilot {
+ public:
+  Pilot(std::string pack, int index, Plan plan, PilotOptions options);
+  // Drives the whole plan; the level's scene stays open afterwards for an overview picture.
+  Flight fly();
+  testing_support::LevelRun& run() { return run_; }
+
+ private:
+  // Runs one frame with the events gathered for it.
+  void step();
+  void push(std::vector<engine::InputEvent> events);
+  bool clickThroughPopup(std::string& error);
+  Path legPath(const Leg& leg, const RigPose& pose) const;
+  // Drives one leg; false (with `error`) on an impact, a stall or the frame limit.
+  bool driveLeg(const Leg& leg, std::string& error);
+  double steeringFor(const Leg& leg, const Path& path, double s, const RigPose& pose) const;
+  void steerTowards(double wheelAngle, double deadband);
+  // The largest hitch angle the rig can still straighten from quickly, radians.
+  double recoverableHitch() const;
+  // Distance the rig rolls from now if the gas is let go, px.
+  double coastDistance(const RigPose& pose, bool handbrake) const;
+
+  std::string pack_;
+  int index_;
+  Plan plan_;
+  PilotOptions options_;
+  testing_support::LevelRun run_;
+  KeyScript keys_;
+  std::vector<engine::InputEvent> pending_;
+  RigGeometry geometry_;
+  BayPose bay_;
+  Flight flight_;
+  int startLives_ = 0;
+  // The reverse law's last offset, heading error, heading wanted and hitch wanted, for --verbose.
+  mutable std::array<double, 4> debug_{};
+};
+
+}  // namespace autopilot
