@@ -358,18 +358,19 @@ def hard_0():
     lv = Level(2048, 1536, maxImpacts=3, maxTime=150,
                info="A narrow alley dock. Three scrapes and the job is lost.")
     yard(lv)
-    lv.paint([(60, 460), (1990, 460)], YELLOW, 3)
-    lv.building(200, 700, 1010, 800, hue=0.3, sat=-0.3)
-    lv.building(1360, 700, 660, 800, hue=0.3, sat=-0.3)
-    lv.ground(1210, 700, 150, 820, CONCRETE)
-    lv.bay(1285, 1190, 270, 53, breadth=80)
-    lv.curb([(1210, 660), (1210, 700)])
-    lv.curb([(1360, 660), (1360, 700)])
-    lv.rig(500, 380, 0, 53, axles="c", truck=2)
-    lv.building(40, 40, 800, 120)
-    lv.building(1000, 40, 980, 120, hue=0.7)
-    lv.cone_row(100, 660, 1100, 660, 120)
-    lv.cone_row(1480, 660, 1960, 660, 120)
+    # The road is a little longer than the rig, so the trailer can swing round into the alley.
+    lv.paint([(60, 440), (1990, 440)], YELLOW, 3)
+    lv.building(200, 780, 1000, 720, hue=0.3, sat=-0.3)
+    lv.building(1380, 780, 640, 720, hue=0.3, sat=-0.3)
+    lv.ground(1200, 780, 180, 740, CONCRETE)
+    lv.bay(1290, 1190, 270, 53, breadth=80)
+    lv.curb([(1200, 740), (1200, 780)])
+    lv.curb([(1380, 740), (1380, 780)])
+    lv.rig(500, 360, 0, 53, axles="c", truck=2)
+    lv.building(40, 40, 800, 100)
+    lv.building(1000, 40, 980, 100, hue=0.7)
+    lv.cone_row(100, 740, 1000, 740, 112)
+    lv.cone_row(1580, 740, 1960, 740, 127)
     return lv
 
 
@@ -383,7 +384,8 @@ def hard_1():
     lv.building(1500, 60, 480, 700, hue=0.02, bri=-0.2)
     lv.ground(1500, 760, 490, 160, CONCRETE)
     lv.bay(1700, 1200, 0, 48, breadth=84)
-    lv.rig(400, 300, 0, 48, axles="a", truck=6)
+    # Facing down the west side; the trailer reaches 392 px behind the stand, clear of the wall.
+    lv.rig(300, 600, 90, 48, axles="a", truck=6)
     for x, y in ((300, 460), (1000, 260), (1450, 1000), (1950, 1200), (900, 1100)):
         lv.light(x, y, 240, 0.8)
     lv.tree(1000, 710, 120)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ Options:
   --check          replay the scripts already in --out instead of flying; exit 1 on a failure
   --overview DIR   also draw each level from above with the paths and the axles' tracks,
                    DIR/<pack>_levelN.png
+  --search N       also fly N copies of the plan with the guide points moved at random (by up
+                   to --jitter px, default 40) and the reverse legs' settle drawn afresh; keep
+                   the solved one whose rig ends deepest inside the bay, and print its plan
+                   (copy it into the plan file, so that a plain run finds the same script)
   --dry-run        fly and verify, but write no script
   --verbose        print the rig's proportions and a line per second of driving
   --help           print this text
@@ -88,6 +93,8 @@ struct Settings {
   std::string out = VARNOCK_SOURCE_DIR "/tests/solutions";
   std::string overview;
   bool check = false, dryRun = false, verbose = false;
+  int search = 0;
+  double jitter = 40.0;
   std::vector<LevelId> levels;
 };
 
@@ -147,6 +154,52 @@ bool checkOne(const Settings& s, const LevelId& id) {
   return o.solved();
 }
 
+// A copy of the plan with its guide points moved at random by up to `jitter` px and the reverse
+// legs' settling distance drawn afresh.
+autopilot::Plan jittered(const autopilot::Plan& plan, double jitter, std::mt19937& random) {
+  std::uniform_real_distribution<double> offset(-jitter, jitter);
+  std::uniform_int_distribution<int> settle(0, 4);
+  autopilot::Plan out = plan;
+  for (autopilot::Leg& leg : out.legs) {
+    for (engine::Vec2& p : leg.path) p += engine::Vec2{std::round(offset(random)), std::round(offset(random))};
+    if (leg.reverse) leg.settle = settle(random) == 0 ? 0.0 : 200.0 + 50.0 * settle(random);
+  }
+  return out;
+}
+
+// Flies the plan, and with --search as many jittered copies, keeping the solved flight whose rig
+// stands deepest inside the bay.
+autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopilot::Plan& base, autopilot::Plan& chosen) {
+  autopilot::PilotOptions options;
+  options.verbose = s.verbose && s.search == 0;
+  options.maxFrames = frameLimit();
+  std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(autopilot::levelKey(id.pack, id.index))));
+  autopilot::Flight best;
+  chosen = base;
+  for (int attempt = 0; attempt <= s.search; ++attempt) {
+    const autopilot::Plan plan = attempt == 0 ? base : jittered(base, s.jitter, random);
+    auto pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, options);
+    autopilot::Flight flight = pilot->fly();
+    const bool better = flight.ok && (!best.ok || flight.margin > best.margin);
+    if (s.search > 0 && s.verbose)
+      std::fprintf(stderr, "  try %d: %s, margin %.1f\n", attempt, flight.ok ? "solved" : flight.message.c_str(),
+                   flight.margin);
+    if (better || (attempt == 0 && !best.ok)) {
+      if (!s.overview.empty()) {
+        std::string error;
+        fs::create_directories(s.overview);
+        if (!autopilot::saveOverview(pilot->run(), flight, s.overview + "/" + pictureName(id), error))
+          std::printf("%s: overview: %s\n", autopilot::levelKey(id.pack, id.index).c_str(), error.c_str());
+      }
+      if (better || !best.ok) {
+        best = flight;
+        chosen = plan;
+      }
+    }
+  }
+  return best;
+}
+
 bool flyOne(const Settings& s, const autopilot::PlanBook& book, const LevelId& id) {
   const std::string key = autopilot::levelKey(id.pack, id.index);
   autopilot::Plan plan;
@@ -158,20 +211,9 @@ bool flyOne(const Settings& s, const autopilot::PlanBook& book, const LevelId& i
     plan.legs.push_back(straightBack);
   }
   if (s.verbose) std::fprintf(stderr, "%s\n", key.c_str());
-  autopilot::PilotOptions options;
-  options.verbose = s.verbose;
-  options.maxFrames = frameLimit();
-  autopilot::Flight flight;
-  {
-    auto pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, options);
-    flight = pilot->fly();
-    if (!s.overview.empty()) {
-      std::string error;
-      fs::create_directories(s.overview);
-      if (!autopilot::saveOverview(pilot->run(), flight, s.overview + "/" + pictureName(id), error))
-        std::printf("%s: overview: %s\n", key.c_str(), error.c_str());
-    }
-  }
+  autopilot::Plan chosen;
+  const autopilot::Flight flight = bestFlight(s, id, plan, chosen);
+  if (s.search > 0 && flight.ok) std::printf("%s: plan %s\n", key.c_str(), autopilot::planToJson(chosen).c_str());
   if (!flight.ok) {
     std::printf("%s: FAILED: %s\n", key.c_str(), flight.message.c_str());
     return false;
@@ -217,6 +259,19 @@ int main(int argc, char** argv) {
       value(s.out);
     } else if (a == "--overview") {
       value(s.overview);
+    } else if (a == "--search" || a == "--jitter") {
+      std::string v;
+      value(v);
+      char* end = nullptr;
+      const double number = std::strtod(v.c_str(), &end);
+      if (end == v.c_str() || *end != '\0' || number < 0.0) {
+        std::fprintf(stderr, "autopilot: %s needs a number, not \"%s\"\n", a.c_str(), v.c_str());
+        return 2;
+      }
+      if (a == "--search")
+        s.search = static_cast<int>(number);
+      else
+        s.jitter = number;
     } else if (a == "--check") {
       s.check = true;
     } else if (a == "--dry-run") {

@@ -101,6 +101,15 @@ bool Pilot::clickThroughPopup(std::string& error) {
 Path Pilot::legPath(const Leg& leg, const RigPose& pose) const {
   std::vector<Vec2> points{leg.reverse ? pose.trailerAxle : pose.rear};
   for (Vec2 p : leg.path) points.push_back(p);
+  if (leg.intoBay && leg.intercept) {
+    // Straight on as the axle heads now, to where that line meets the bay's centre line.
+    const Vec2 heading = headingVector(leg.reverse ? pose.trailerHeading + engine::PI : pose.truckHeading);
+    const double across = heading.cross(bay_.axis);
+    if (std::fabs(across) > 1e-6) {
+      const double t = (bay_.centre - points.back()).cross(bay_.axis) / across;
+      if (t > 0.0) points.push_back(points.back() + heading * t);
+    }
+  }
   if (leg.intoBay) {
     // The end the rig enters by: a direct bay wants the nose at its +x end.
     int end = leg.bayEnd;
@@ -191,6 +200,8 @@ bool Pilot::driveLeg(const Leg& leg, std::string& error) {
   vehicle::Truck* truck = run_.truck();
   const Path path = legPath(leg, readRig(*truck));
   flight_.paths.push_back(path);
+  if (options_.verbose && path.tightestRadius() < 1e9)
+    std::fprintf(stderr, "  path %.0f px, tightest corner radius %.0f px\n", path.length(), path.tightestRadius());
   const char* gas = leg.reverse ? BRAKE : GAS;
   push(keys_.set(run_.frame(), leg.reverse ? GAS : BRAKE, false));
   bool coasting = false;
@@ -219,6 +230,7 @@ bool Pilot::driveLeg(const Leg& leg, std::string& error) {
       return false;
     }
     if (leg.intoBay && run_.bayParked()) {
+      flight_.margin = bayMargin(*truck, bay_);
       if (options_.verbose)
         std::fprintf(stderr, "  f%ld parked %.1f px from the stop, hitch %.3f, heading off %.3f, margin %.1f px\n", f,
                      path.length() - path.project(leg.reverse ? pose.trailerAxle : pose.rear, s), pose.hitch,

@@ -40,6 +40,8 @@ struct Flight {
   std::string script;
   size_t scriptLines = 0;
   testing_support::RunOutcome outcome;
+  // How far the rig's outline stood inside the bay's rectangle when it parked, px.
+  double margin = -1e9;
   // The guide paths driven, and the tracks of the trailer axle and the tractor's rear axle.
   std::vector<Path> paths;
   std::vector<engine::Vec2> trailerTrack, tractorTrack;

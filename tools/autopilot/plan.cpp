@@ -1,5 +1,6 @@
 #include "plan.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@ Leg parseLeg(const json& j) {
   for (const json& p : j.value("path", json::array())) leg.path.push_back({p.at(0).get<double>(), p.at(1).get<double>()});
   leg.intoBay = j.value("bay", false);
   leg.bayEnd = j.value("bayEnd", 0);
+  leg.intercept = j.value("intercept", false);
   leg.approach = j.value("approach", leg.approach);
   leg.stopShift = j.value("stopShift", leg.stopShift);
   leg.lookahead = j.value("lookahead", leg.lookahead);
@@ -34,6 +36,41 @@ Leg parseLeg(const json& j) {
 }
 
 }  // namespace
+
+std::string planToJson(const Plan& plan) {
+  const Leg plain;
+  json legs = json::array();
+  for (const Leg& leg : plan.legs) {
+    json j = json::object();
+    if (!leg.reverse) j["drive"] = "forward";
+    if (!leg.path.empty()) {
+      json points = json::array();
+      for (const engine::Vec2& p : leg.path) points.push_back({std::lround(p.x), std::lround(p.y)});
+      j["path"] = points;
+    }
+    if (leg.intercept) j["intercept"] = true;
+    if (leg.intoBay) j["bay"] = true;
+    if (leg.bayEnd != plain.bayEnd) j["bayEnd"] = leg.bayEnd;
+    auto number = [&](const char* name, double value, double fallback) {
+      if (value != fallback) j[name] = value;
+    };
+    number("approach", leg.approach, plain.approach);
+    number("stopShift", leg.stopShift, plain.stopShift);
+    number("radius", leg.radius, plain.radius);
+    number("lookahead", leg.lookahead, plain.lookahead);
+    number("settle", leg.settle, plain.settle);
+    number("anticipate", leg.anticipate, plain.anticipate);
+    number("approachAngle", leg.approachAngle, plain.approachAngle);
+    number("maxHitch", leg.maxHitch, plain.maxHitch);
+    number("hitchGain", leg.hitchGain, plain.hitchGain);
+    number("endEarly", leg.endEarly, plain.endEarly);
+    if (leg.fast) j["fast"] = true;
+    legs.push_back(j);
+  }
+  json out{{"legs", legs}};
+  if (plan.steerDeadband != Plan{}.steerDeadband) out["steerDeadband"] = plan.steerDeadband;
+  return out.dump();
+}
 
 std::string levelKey(const std::string& pack, int index) { return pack + "/level" + std::to_string(index); }
 

@@ -21,6 +21,9 @@ struct Leg {
   std::vector<engine::Vec2> path;
   // The leg ends in the bay: a straight run along its axis, then the stop.
   bool intoBay = false;
+  // With intoBay: after the guide points the path runs straight on the way the guided axle heads
+  // at the leg's start, to where that line meets the bay's centre line, and turns in there.
+  bool intercept = false;
   // For a bay that is not direct: the end the rig goes in by, +1 for the bay's +x end, -1 for
   // its -x end, 0 for the end nearer the leg's last guide point.
   int bayEnd = 0;
@@ -66,6 +69,8 @@ struct PlanBook {
 
 // Reads a plan file (JSON: {"PACK/levelN": {"legs": [...]}}); see --help for the fields.
 PlanBook loadPlans(const std::string& path);
+// A plan as one line of the plan file's JSON (fields at their defaults left out).
+std::string planToJson(const Plan& plan);
 // The key of a level in a plan file.
 std::string levelKey(const std::string& pack, int index);
 
