@@ -398,19 +398,21 @@ def hard_2():
     lv = Level(2048, 1536, maxImpacts=3, maxTime=240,
                info="Collect every coin to open the red gate in front of the bay.")
     yard(lv)
-    lv.ground_polygon([(600, 560), (1440, 560), (1440, 980), (600, 980)], GRASS)
-    lv.curb([(600, 560), (1440, 560), (1440, 980), (600, 980)], closed=True)
-    lv.tree(800, 760, 90)
-    lv.tree(1200, 760, 90)
-    lv.building(60, 60, 460, 380, hue=0.45)
-    lv.building(60, 1120, 520, 360, hue=0.9, sat=-0.4)
+    # A lap round the west of the yard picks up the coins; the island and the buildings stand
+    # clear of it, and the middle is left open to back round into the pocket.
+    lv.ground_polygon([(1060, 420), (1320, 420), (1320, 960), (1060, 960)], GRASS)
+    lv.curb([(1060, 420), (1320, 420), (1320, 960), (1060, 960)], closed=True)
+    lv.tree(1190, 560, 80)
+    lv.tree(1190, 820, 80)
+    lv.building(60, 60, 300, 230, hue=0.45)
+    lv.building(1560, 520, 420, 520, hue=0.9, sat=-0.4)
     # The bay sits in a walled pocket on the east side, closed by the gate.
     lv.wall([(1400, 1140), (2032, 1140)])
     lv.wall([(1400, 1420), (2032, 1420)])
     lv.gate(1380, 1150, 30, 260)
     lv.bay(1720, 1280, 180, 53, breadth=90, direct=True)
     lv.rig(1300, 330, 180, 53, axles="d", truck=1, trailer_hue=0.75)
-    for x, y in ((300, 800), (1000, 1300), (1700, 640)):
+    for x, y in ((300, 700), (700, 1300), (880, 620)):
         lv.coin(x, y)
     return lv
 
@@ -428,7 +430,8 @@ def crazy_0():
     lv.curb([(0, 1400), (1600, 1400), (1600, 2048)])
     lv.building(1900, 1500, 1100, 480, hue=0.2)
     lv.building(200, 420, 900, 300, hue=0.6)
-    lv.bay(1750, 1090, 90, 100)
+    # The bay reaches down into the gap by the building, leaving the yard above it for the swing.
+    lv.bay(1750, 1440, 90, 100)
     lv.rig(2000, 520, 0, 100, axles="b", truck=3)
     for x in (300, 700, 1100):
         lv.tree(x, 1700, 100)
@@ -436,19 +439,21 @@ def crazy_0():
 
 
 def crazy_1():
-    lv = Level(2048, 1536, maxImpacts=2, maxTime=300, maxGoals=5, GOALsEnabled=True,
-               info="Reverse through the slalom in the dark.\nThe coins open the gate to the bay.")
+    lv = Level(2048, 2048, maxImpacts=2, maxTime=300, maxGoals=5, GOALsEnabled=True,
+               info="A slalom in the dark, then back into the pocket.\nThe coins open the gate to the bay.")
     yard(lv)
-    # Three tall walls make four channels; the rig backs down, up, down and into the pocket.
-    lv.wall([(1500, 16), (1500, 1100)], tall=True)
-    lv.wall([(1000, 440), (1000, 1520)], tall=True)
+    # Three tall walls make four channels: down, up and down again, with room at each end to
+    # swing the rig round; the last channel is long enough to back round into the pocket.
+    lv.wall([(1500, 16), (1500, 1300)], tall=True)
+    lv.wall([(1000, 600), (1000, 2032)], tall=True)
     lv.wall([(500, 16), (500, 1000)], tall=True)
-    lv.gate(480, 1000, 30, 520)
-    lv.bay(260, 1260, 0, 28, direct=True)
-    lv.rig(1780, 360, 270, 28, axles="c", truck=4)
-    for x, y in ((1780, 1250), (1250, 700), (750, 500)):
+    lv.wall([(500, 1500), (500, 2032)], tall=True)
+    lv.gate(480, 1000, 30, 500)
+    lv.bay(260, 1250, 0, 28, direct=True)
+    lv.rig(1780, 600, 90, 28, axles="c", truck=4)
+    for x, y in ((1780, 1500), (1250, 900), (750, 1100)):
         lv.coin(x, y)
-    for x, y in ((1780, 800), (1250, 1300), (1250, 250), (750, 1100), (260, 1100)):
+    for x, y in ((1780, 1100), (1250, 1700), (1250, 300), (750, 1500), (260, 1100)):
         lv.light(x, y, 220, 0.9)
     return lv
 
@@ -484,7 +489,8 @@ def levels():
         "CRAZY LEVELS": [crazy_0, crazy_1],
         "CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER": [
             lambda: straight_back(lane=200, offset=0, angle=0, distance=500),
-            lambda: straight_back(lane=160, offset=50, angle=0, distance=600),
+            # Off the lane's line but turned so the tail points into the lane, like the next one.
+            lambda: straight_back(lane=160, offset=50, angle=6, distance=600),
             lambda: straight_back(lane=140, offset=-40, angle=-5, distance=700),
         ],
     }
