@@ -86,3 +86,24 @@ TEST(GuiClock, FailureOpensTheWindowAfterHalfASecond) {
   EXPECT_EQ(failed, 1);
   EXPECT_FALSE(h.gui().timerRunning());
 }
+
+TEST(GuiClock, FailureInAGoOutLevelRevealsTheSceneFirstAndWaitsFourSeconds) {
+  GameHarness h;
+  h.loadLevel("HARD CAMPAIGN DIFFICULTY", 1);  // a level with go-outs
+  h.seconds(1);
+  if (h.gui().popup->shown()) h.gui().popup->okButton()->click();
+  h.step(2);
+  ASSERT_TRUE(h.gui().goalBtn->isVisibleInTree());
+  std::vector<bool> goalEvents;
+  h.gui().buttonSignal.connect([&](std::string name, engine::InputEvent e) {
+    if (name == "goal") goalEvents.push_back(e.pressed);
+  });
+  int failed = 0;
+  h.gui().failedWindowRequested.connect([&] { ++failed; });
+  h.gui().levelFailed();
+  EXPECT_EQ(goalEvents, std::vector<bool>{false}) << "the driver leaves the cab: the scene is revealed";
+  h.seconds(3.9);
+  EXPECT_EQ(failed, 0);
+  h.seconds(0.2);
+  EXPECT_EQ(failed, 1);
+}
