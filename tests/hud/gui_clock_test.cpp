@@ -4,6 +4,7 @@
 #include "game_harness.h"
 #include "hud/hud_widgets.h"
 #include "windows/popup_window.h"
+#include "windows/window_pause.h"
 
 using testing_support::GameHarness;
 using testing_support::LogCapture;
@@ -106,4 +107,23 @@ TEST(GuiClock, FailureInAGoOutLevelRevealsTheSceneFirstAndWaitsFourSeconds) {
   EXPECT_EQ(failed, 0);
   h.seconds(0.2);
   EXPECT_EQ(failed, 1);
+}
+
+TEST(GuiClock, TheBackRequestPausesAndASecondOneResumes) {
+  GameHarness h;
+  startQuietLevel(h);
+  engine::InputEvent back;
+  back.type = engine::InputEvent::Type::Back;
+  h.push(back);
+  h.step();
+  EXPECT_TRUE(h.tree().paused());
+  EXPECT_TRUE(h.gui().windowPause->isOpen());
+  EXPECT_FALSE(h.gui().timerRunning());
+  h.seconds(1);
+  h.push(back);
+  h.step();
+  EXPECT_FALSE(h.tree().paused());
+  EXPECT_TRUE(h.gui().timerRunning());
+  h.seconds(1);
+  EXPECT_FALSE(h.gui().windowPause->isOpen());
 }
