@@ -3,6 +3,7 @@
 #include "game/level.h"
 #include "game_harness.h"
 #include "hud/hud_widgets.h"
+#include "hud/url_opener.h"
 #include "windows/popup_window.h"
 #include "windows/window_pause.h"
 
@@ -126,4 +127,41 @@ TEST(GuiClock, TheBackRequestPausesAndASecondOneResumes) {
   EXPECT_TRUE(h.gui().timerRunning());
   h.seconds(1);
   EXPECT_FALSE(h.gui().windowPause->isOpen());
+}
+
+TEST(GuiHint, OnlyAConfirmedPromptOpensTheLevelsWebLink) {
+  GameHarness h;
+  startQuietLevel(h);
+  std::vector<std::string> opened;
+  hud::setUrlHandler([&](const std::string& url) { opened.push_back(url); });
+  game::Level* level = h.game().currentLevel.get();
+  ASSERT_NE(level, nullptr);
+
+  level->youtubeURL = "https://video.example/level";
+  h.gui().hintBtn->click();
+  EXPECT_EQ(h.gui().popup->title(), "HINTS");
+  h.seconds(1);
+  h.gui().popup->noButton()->click();
+  h.seconds(1);
+  // A later, unrelated question: its confirmation must not open the video.
+  h.gui().popup->showMessage("Something else?", "Q", true);
+  h.seconds(1);
+  h.gui().popup->yesButton()->click();
+  EXPECT_TRUE(opened.empty());
+
+  h.gui().hintBtn->click();
+  h.seconds(1);
+  h.gui().popup->yesButton()->click();
+  EXPECT_EQ(opened, std::vector<std::string>{"https://video.example/level"});
+
+  // Anything but a web link is refused.
+  LogCapture log;
+  level->youtubeURL = "file:///etc/passwd";
+  h.seconds(1);
+  h.gui().hintBtn->click();
+  h.seconds(1);
+  h.gui().popup->yesButton()->click();
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(log.contains("not a web link, not opened"));
+  hud::setUrlHandler(nullptr);
 }
