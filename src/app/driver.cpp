@@ -118,29 +118,32 @@ int runWithOptions(const Options& options) {
     std::unique_ptr<TraceWriter> trace;
     if (!options.traceFile.empty()) trace = std::make_unique<TraceWriter>(options.traceFile);
 
-    bool game = options.level.has_value();
-    if (game) {
-      // The driver name is logged at start, so a window run learns it once the window exists;
-      // headless runs know it now.
-      state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("pending"));
-      game::Game* g = buildMainScene(tree);
-      engine::Weak<game::Game> weakGame(g);
-      LevelChoice choice = *options.level;
-      // The save record is read during the first frame; the level starts at its end.
-      engine::callDeferred([weakGame, choice] {
-        if (auto* gm = weakGame.get()) gm->loadLevel(choice.pack, choice.index);
-      });
-    } else {
-      buildSandbox(tree);
-    }
-    for (engine::Node* n : tree.nodesInGroup(engine::InterfaceLayer::GROUP))
-      static_cast<engine::InterfaceLayer*>(n)->setScreenSize({double(options.width), double(options.height)});
+    // The scene is built once the renderer exists, so that the start can name its driver: at
+    // once headless, when the window opens otherwise.
+    auto buildScene = [&](engine::Vec2 screen) {
+      if (options.level) {
+        state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
+        engine::Weak<game::Game> weakGame(buildMainScene(tree));
+        LevelChoice choice = *options.level;
+        // The save record is read during the first frame; the level starts at its end.
+        engine::callDeferred([weakGame, choice] {
+          if (auto* gm = weakGame.get()) gm->loadLevel(choice.pack, choice.index);
+        });
+      } else {
+        buildSandbox(tree);
+      }
+      for (engine::Node* n : tree.nodesInGroup(engine::InterfaceLayer::GROUP))
+        static_cast<engine::InterfaceLayer*>(n)->setScreenSize(screen);
+    };
+    if (options.headless) buildScene({double(options.width), double(options.height)});
 
     const int limit = options.frameLimit();
     RunHooks hooks;
     hooks.windowCreated = [&](SDL_Window* window) {
       renderer = engine::Renderer::fromWindow(window);
-      if (renderer) engine::log::line("renderer: " + renderer->driverName());
+      int w = options.width, h = options.height;
+      SDL_GetWindowSize(window, &w, &h);
+      buildScene({double(w), double(h)});
     };
     hooks.windowClosing = [&] { renderer.reset(); };
     hooks.draw = [&](engine::SceneTree& t) {

@@ -21,6 +21,7 @@
 #include "windows/level_failed.h"
 #include "windows/level_finished.h"
 #include "windows/popup_window.h"
+#include "windows/window_pause.h"
 #include "world/animated_wheel.h"
 
 namespace hud {
@@ -28,6 +29,10 @@ namespace hud {
 namespace {
 constexpr const char* HINT_MESSAGE =
     "This will take you to Youtube to watch how I completed this level. \n\t\n\tDo you wish to proceed?";
+constexpr const char* HELP_MESSAGE =
+    "Back the trailer into the bay and stop with the whole rig between the lines.\n"
+    "Up / Down: gas, brake and reverse. Left / Right: steer. Space: handbrake.\n"
+    "Reversing, the trailer swings the other way from the wheel: steer small and early.";
 constexpr engine::Color CLUSTER_BACK{0.05f, 0.06f, 0.08f, 0.62f};
 constexpr engine::Color CLOCK_COLOUR{1, 1, 1, 1};
 constexpr double CLUSTER_W = 300.0;
@@ -131,15 +136,12 @@ void GUI::buildHud() {
 
   levelFinished = add(std::make_unique<windows::LevelFinished>());
   windowLevelFailed = add(std::make_unique<windows::LevelFailed>());
+  windowPause = add(std::make_unique<windows::WindowPause>());
   popup = add(std::make_unique<windows::PopupWindow>());
 
   pauseBtn->pressed.connect([this] { onPausePressed(); });
   fastBtn->pressed.connect([this] { toggleFastForward(); });
-  helpBtn->pressed.connect([this] {
-    if (auto* t = tree()) t->setPaused(true);
-    stopTimer();
-    engine::log::line("help requested");
-  });
+  helpBtn->pressed.connect([this] { onHelpPressed(); });
   hintBtn->pressed.connect([this] {
     popup->showMessage(HINT_MESSAGE, "HINTS", true);
     popup->yes.connect(
@@ -358,8 +360,21 @@ void GUI::levelFailed() {
 
 void GUI::onPausePressed() {
   if (auto* t = tree()) t->setPaused(true);
+  windowPause->open();
   stopTimer();
-  engine::log::line("paused");
+}
+
+void GUI::onHelpPressed() {
+  if (auto* t = tree()) t->setPaused(true);
+  stopTimer();
+  // The short tutorial; play goes on when it is dismissed.
+  popup->showMessage(HELP_MESSAGE, "HOW TO PLAY");
+  engine::Weak<GUI> self(this);
+  popup->closed.connect(
+      [self] {
+        if (auto* gui = self.get()) gui->startTimer();
+      },
+      engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
 }
 
 void GUI::toggleFastForward() {
@@ -371,8 +386,14 @@ void GUI::toggleFastForward() {
 void GUI::onBackRequest() {
   auto* t = tree();
   if (!t) return;
-  // Paused: the windows answer the request themselves.
-  if (t->paused()) return;
+  if (t->paused()) {
+    if (windowPause->isOpen()) {
+      startTimer();
+      windowPause->close();
+    }
+    // Otherwise the window on screen answers the request itself.
+    return;
+  }
   onPausePressed();
 }
 

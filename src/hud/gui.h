@@ -33,6 +33,7 @@ namespace windows {
 class PopupWindow;
 class LevelFinished;
 class LevelFailed;
+class WindowPause;
 }
 
 namespace hud {
@@ -104,6 +105,7 @@ class GUI : public engine::Control {
   windows::PopupWindow* popup = nullptr;
   windows::LevelFinished* levelFinished = nullptr;
   windows::LevelFailed* windowLevelFailed = nullptr;
+  windows::WindowPause* windowPause = nullptr;
   controls::Slider* gasSlider = nullptr;
   controls::Slider* steeringSlider = nullptr;
   controls::TapArea* tapArea = nullptr;
@@ -133,8 +135,9 @@ class GUI : public engine::Control {
   void onParked();
   // The last life is lost.
   void levelFailed();
-  // Pause and fast-forward buttons.
+  // Pause, help and fast-forward buttons.
   void onPausePressed();
+  void onHelpPressed();
   void toggleFastForward();
   // The system back request.
   void onBackRequest();

@@ -44,10 +44,7 @@ std::unique_ptr<Trailer> Trailer::instantiate(int feet) { return std::make_uniqu
 
 void Trailer::build() {
   const TrailerScene& s = scene_;
-  setMass(s.body.mass);
-  setLinearDamping(s.body.linearDamping);
-  setAngularDamping(s.body.angularDamping);
-  setFriction(s.body.friction);
+  applyBodySettings(*this, s.body);
   setCollisionLayer(LAYER_VEHICLE);
   setCollisionMask(MASK_VEHICLE);
   setContactMonitor(true);

@@ -85,10 +85,7 @@ void Truck::build() {
   MAX_WHEEL_ROTATION = s.MAX_WHEEL_ROTATION;
   SHIFT = s.SHIFT;
   TRUCK_BACK = s.TRUCK_BACK;
-  setMass(s.body.mass);
-  setLinearDamping(s.body.linearDamping);
-  setAngularDamping(s.body.angularDamping);
-  setFriction(s.body.friction);
+  applyBodySettings(*this, s.body);
   setCollisionLayer(LAYER_VEHICLE);
   setCollisionMask(MASK_VEHICLE);
   setContactMonitor(true);

@@ -27,10 +27,7 @@ constexpr int FALLBACK_TRAILER_SIZE = 53;
 template <class T>
 T* looseBody(engine::Node& rig, std::unique_ptr<T> body, engine::Vec2 at, const BodySettings& b, double radius) {
   body->position = at;
-  body->setMass(b.mass);
-  body->setLinearDamping(b.linearDamping);
-  body->setAngularDamping(b.angularDamping);
-  body->setFriction(b.friction);
+  applyBodySettings(*body, b);
   body->setCollisionLayer(0);
   body->setCollisionMask(0);
   body->setCanSleep(true);

@@ -1,5 +1,7 @@
 #include "vehicle/vehicle_scene.h"
 
+#include "engine/physics_body_2d.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -241,6 +243,13 @@ TrailerScene loadTrailerScene(int feet) {
     return t;
   }
   return parseTrailerScene(*src, path, sizeName);
+}
+
+void applyBodySettings(engine::PhysicsBody2D& body, const BodySettings& settings) {
+  body.setMass(settings.mass);
+  body.setLinearDamping(settings.linearDamping);
+  body.setAngularDamping(settings.angularDamping);
+  body.setFriction(settings.friction);
 }
 
 }  // namespace vehicle

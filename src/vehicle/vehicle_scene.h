@@ -11,6 +11,10 @@
 #include "engine/math.h"
 #include "vehicle/axle_schemes.h"
 
+namespace engine {
+class PhysicsBody2D;
+}
+
 namespace vehicle {
 
 // Physical settings of one body.
@@ -23,6 +27,9 @@ struct BodySettings {
   // Coulomb friction of its shapes.
   double friction = 0.5;
 };
+
+// Gives a body its mass, damping and friction.
+void applyBodySettings(engine::PhysicsBody2D& body, const BodySettings& settings);
 
 // The rig scene: its three loose bodies, its three joints and where the trailer stands.
 struct RigScene {

@@ -9,6 +9,8 @@
 
 #include "engine/files.h"
 
+#include <nlohmann/json.hpp>
+
 namespace app {
 namespace {
 namespace fs = std::filesystem;
@@ -104,6 +106,30 @@ TEST_F(DriverTest, LogFlagOverridesTheLogFile) {
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(engine::files::readText(dir + "/run.log"), "resource folder not found: " + dir + "/missing\n");
 }
+
+TEST_F(DriverTest, CheckLevelsPassesOnTheShippedLevelsAndFailsOnABrokenOne) {
+  Outcome shipped = run("--check-levels");
+  EXPECT_EQ(shipped.code, 0) << shipped.out;
+  EXPECT_NE(shipped.out.find(" 0 faults"), std::string::npos) << shipped.out;
+
+  fs::create_directories(dir + "/res/Resources/levels/PACK");
+  std::FILE* f = std::fopen((dir + "/res/Resources/levels/PACK/level0.tmj").c_str(), "w");
+  std::fputs("{ broken", f);
+  std::fclose(f);
+  Outcome broken = run("--check-levels --resources '" + dir + "/res'");
+  EXPECT_EQ(broken.code, 1);
+  EXPECT_NE(broken.out.find("PACK/level0.tmj: "), std::string::npos) << broken.out;
+}
+
+TEST_F(DriverTest, CatalogueListsThePacksInLevelOrder) {
+  Outcome r = run("--catalogue");
+  EXPECT_EQ(r.code, 0);
+  auto j = nlohmann::json::parse(r.out, nullptr, false);
+  ASSERT_TRUE(j.is_object()) << r.out;
+  EXPECT_EQ(j["NORMAL CAMPAIGN DIFFICULTY"][0], "level0.tmj");
+  EXPECT_FALSE(j.contains("CDL LEVELS")) << "a folder of folders is no pack";
+}
+
 
 }  // namespace
 }  // namespace app

@@ -3,7 +3,9 @@
 #include "game/level.h"
 #include "game_harness.h"
 #include "hud/hud_widgets.h"
+#include "hud/url_opener.h"
 #include "windows/popup_window.h"
+#include "windows/window_pause.h"
 
 using testing_support::GameHarness;
 using testing_support::LogCapture;
@@ -85,4 +87,81 @@ TEST(GuiClock, FailureOpensTheWindowAfterHalfASecond) {
   h.seconds(0.1);
   EXPECT_EQ(failed, 1);
   EXPECT_FALSE(h.gui().timerRunning());
+}
+
+TEST(GuiClock, FailureInAGoOutLevelRevealsTheSceneFirstAndWaitsFourSeconds) {
+  GameHarness h;
+  h.loadLevel("HARD CAMPAIGN DIFFICULTY", 1);  // a level with go-outs
+  h.seconds(1);
+  if (h.gui().popup->shown()) h.gui().popup->okButton()->click();
+  h.step(2);
+  ASSERT_TRUE(h.gui().goalBtn->isVisibleInTree());
+  std::vector<bool> goalEvents;
+  h.gui().buttonSignal.connect([&](std::string name, engine::InputEvent e) {
+    if (name == "goal") goalEvents.push_back(e.pressed);
+  });
+  int failed = 0;
+  h.gui().failedWindowRequested.connect([&] { ++failed; });
+  h.gui().levelFailed();
+  EXPECT_EQ(goalEvents, std::vector<bool>{false}) << "the driver leaves the cab: the scene is revealed";
+  h.seconds(3.9);
+  EXPECT_EQ(failed, 0);
+  h.seconds(0.2);
+  EXPECT_EQ(failed, 1);
+}
+
+TEST(GuiClock, TheBackRequestPausesAndASecondOneResumes) {
+  GameHarness h;
+  startQuietLevel(h);
+  engine::InputEvent back;
+  back.type = engine::InputEvent::Type::Back;
+  h.push(back);
+  h.step();
+  EXPECT_TRUE(h.tree().paused());
+  EXPECT_TRUE(h.gui().windowPause->isOpen());
+  EXPECT_FALSE(h.gui().timerRunning());
+  h.seconds(1);
+  h.push(back);
+  h.step();
+  EXPECT_FALSE(h.tree().paused());
+  EXPECT_TRUE(h.gui().timerRunning());
+  h.seconds(1);
+  EXPECT_FALSE(h.gui().windowPause->isOpen());
+}
+
+TEST(GuiHint, OnlyAConfirmedPromptOpensTheLevelsWebLink) {
+  GameHarness h;
+  startQuietLevel(h);
+  std::vector<std::string> opened;
+  hud::setUrlHandler([&](const std::string& url) { opened.push_back(url); });
+  game::Level* level = h.game().currentLevel.get();
+  ASSERT_NE(level, nullptr);
+
+  level->youtubeURL = "https://video.example/level";
+  h.gui().hintBtn->click();
+  EXPECT_EQ(h.gui().popup->title(), "HINTS");
+  h.seconds(1);
+  h.gui().popup->noButton()->click();
+  h.seconds(1);
+  // A later, unrelated question: its confirmation must not open the video.
+  h.gui().popup->showMessage("Something else?", "Q", true);
+  h.seconds(1);
+  h.gui().popup->yesButton()->click();
+  EXPECT_TRUE(opened.empty());
+
+  h.gui().hintBtn->click();
+  h.seconds(1);
+  h.gui().popup->yesButton()->click();
+  EXPECT_EQ(opened, std::vector<std::string>{"https://video.example/level"});
+
+  // Anything but a web link is refused.
+  LogCapture log;
+  level->youtubeURL = "file:///etc/passwd";
+  h.seconds(1);
+  h.gui().hintBtn->click();
+  h.seconds(1);
+  h.gui().popup->yesButton()->click();
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(log.contains("not a web link, not opened"));
+  hud::setUrlHandler(nullptr);
 }
