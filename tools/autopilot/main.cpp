@@ -35,10 +35,13 @@ PACK N --input FILE` would run it. The autopilot clicks the information popup's 
 the handbrake (gas and handbrake together settle the thrust near 70 px/s, a walking pace that
 keeps the scripts short), and drives the legs of the level's plan with closed-loop control:
   forward legs   pure pursuit of the tractor's rear axle along the leg's guide path;
-  reverse legs   the trailer back-up cascade: pure pursuit of the trailer's axle gives the
-                 curvature its path should take, which becomes a hitch-angle command (capped by
-                 maxHitch against a jackknife); the steering makes the hitch angle follow it
-                 (hitchGain per px of travel) with the trailer's own turning fed forward.
+  reverse legs   the trailer back-up cascade: the trailer axle's lateral offset from its path
+                 sets the heading it should take (at most approachAngle off), the heading error
+                 sets the curvature, the curvature (plus the path's own, averaged over the next
+                 `anticipate` px) sets a hitch-angle command, capped where the steering could
+                 no longer straighten the rig (or at maxHitch); the steering makes the hitch
+                 angle follow it (hitchGain per px of travel) with the trailer's own turning fed
+                 forward.
 Steering keys move the truck's steering input by 0.05 a frame, so a press held for n frames is
 an analogue step of 0.05 n; the autopilot presses only when the law's wish is more than the
 plan's steerDeadband away. The gas is let go where a model of the coast ends at the leg's end
@@ -51,19 +54,31 @@ life kept.
 
 Plans (tools/autopilot/plans.json): {"PACK/levelN": {"legs": [LEG...], "steerDeadband": 0.1}}.
 A level without a plan is backed straight into its bay. LEG fields (level px, radians):
-  drive        "reverse" (default) or "forward"
-  path         [[x, y], ...] guide points for the trailer axle (reverse) or the tractor's rear
-               axle (forward); the axle's position at the leg's start comes first
-  bay          true: the leg ends in the bay, with a straight run of `approach` px (300) outside
-               the bay's end and the stop where the rig is centred in the bay
-  bayEnd       1 or -1: the bay end to go in by (+x or -x of the bay); 0 (default): the end
-               nearer the last guide point. A direct bay decides it itself.
-  stopShift    moves the stop along the rig's heading in the bay, px (+ towards the nose)
-  lookahead    pure-pursuit look-ahead, px (default: 150 forward; 0.8 x trailer base + 80 back)
-  maxHitch     largest hitch angle asked for in reverse (0.8)
-  hitchGain    hitch-angle gain, 1/px of travel (0.02)
-  fast         true: no handbrake while driving (about 150 px/s back, 196 forward)
-  endEarly     the leg ends this many px before its last point
+  drive          "reverse" (default) or "forward"
+  path           [[x, y], ...] guide points for the trailer axle (reverse) or the tractor's rear
+                 axle (forward); the path runs in straight lines from the axle's position at the
+                 leg's start through them
+  radius         corners become arcs of this radius (default: 1.5 times the tightest turn the
+                 rig can hold); a corner with too little room gets a smaller one
+  bay            true: the leg ends in the bay, with a straight run of `approach` px (300)
+                 outside the bay's end and the stop where the rig is centred in the bay
+  intercept      true: before the bay, run straight on the way the axle heads at the leg's
+                 start to the bay's centre line, and turn in there
+  bayEnd         1 or -1: the bay end to go in by (+x or -x of the bay); 0 (default): the end
+                 nearer the last guide point. A direct bay decides it itself.
+  stopShift      moves the stop along the rig's heading in the bay, px (+ towards the nose)
+  lookahead      forward: pure-pursuit look-ahead, px (default 150)
+  settle         reverse: distance over which a lateral offset is taken out, px (default:
+                 the trailer's base + 150); the heading error goes three times faster
+  anticipate     reverse: path curvature is fed forward as its mean over this much path (150)
+  approachAngle  reverse: largest angle at which the trailer heads back to its path (0.5)
+  maxHitch       reverse: largest hitch angle asked for (default: what the steering can still
+                 straighten from quickly, at most 0.8)
+  hitchGain      reverse: hitch-angle gain, 1/px of travel (0.02)
+  fast           true: no handbrake while driving (about 150 px/s back, 196 forward)
+  endEarly       the leg ends this many px before its last point
+A plan may also set "steerDeadband" (0.1): steering inputs closer than this to the law's wish
+are left alone.
 
 Options:
   --plans FILE     plan file (default: the source tree's tools/autopilot/plans.json)

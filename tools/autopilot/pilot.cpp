@@ -234,7 +234,8 @@ bool Pilot::driveLeg(const Leg& leg, std::string& error) {
       if (options_.verbose)
         std::fprintf(stderr, "  f%ld parked %.1f px from the stop, hitch %.3f, heading off %.3f, margin %.1f px\n", f,
                      path.length() - path.project(leg.reverse ? pose.trailerAxle : pose.rear, s), pose.hitch,
-                     engine::wrapAngle(pose.trailerHeading - (path.tangentAt(path.length()) * -1.0).angle()),
+                     engine::wrapAngle(pose.trailerHeading -
+                                       (path.tangentAt(path.length()) * (leg.reverse ? -1.0 : 1.0)).angle()),
                      bayMargin(*truck, bay_));
       return true;
     }

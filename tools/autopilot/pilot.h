@@ -2,11 +2,12 @@
 // and speed control, and records the presses and releases it made as an input script.
 //
 // Forward legs: pure pursuit of the tractor's rear axle along the guide path. Reverse legs: the
-// classic trailer back-up cascade. Pure pursuit of the trailer's axle gives the curvature its path
-// should take; that becomes a hitch-angle command (tractor minus trailer heading, capped against a
-// jackknife); the steering then makes the hitch angle follow the command, with the trailer's own
-// turning rate fed forward. Speed: gas and handbrake held together settle the thrust at about
-// 70 px/s; the gas is let go where the predicted coast ends at the leg's end point.
+// classic trailer back-up cascade. The trailer axle's offset from its path sets the heading it
+// should take, the heading error the curvature, the curvature (with the path's own) a hitch-angle
+// command, capped against a jackknife; the steering then makes the hitch angle (tractor minus
+// trailer heading) follow it, with the trailer's own turning fed forward. Speed: gas and handbrake
+// held together settle the thrust at about 70 px/s; the gas is let go where the predicted coast
+// ends at the leg's end point.
 #pragma once
 
 #include <array>
