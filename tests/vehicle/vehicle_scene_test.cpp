@@ -31,9 +31,10 @@ TEST_F(SceneLog, ShippedScenesReadWithoutComplaint) {
     TrailerScene t = loadTrailerScene(s.feet);
     EXPECT_EQ(t.sizeName, "trailer" + std::to_string(s.feet));
     // Every scheme's axles lie within the box.
-    for (const auto& row : AXLE_SCHEMES)
-      if (row.feet == s.feet)
-        for (int i = 0; i < row.placed; ++i) EXPECT_GT(row.x[i], t.rear) << s.feet << row.letter;
+    for (const auto& row : AXLE_SCHEMES) {
+      if (row.feet != s.feet) continue;
+      for (int i = 0; i < row.placed; ++i) EXPECT_GT(row.x[i], t.rear) << s.feet << row.letter;
+    }
   }
   EXPECT_TRUE(lines.empty()) << lines.front();
 }
