@@ -17,11 +17,6 @@ constexpr double PUSH = 900.0;         // px*kg/s per second of key hold
 constexpr double PUCK_RADIUS = 28.0;   // px
 constexpr engine::Vec2 PAD_SIZE{220, 160};
 
-std::vector<engine::Vec2> boxPoints(engine::Vec2 size) {
-  engine::Vec2 h = size * 0.5;
-  return {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
-}
-
 class Puck : public engine::RigidBody2D {
  public:
   Puck() : engine::RigidBody2D("puck") {

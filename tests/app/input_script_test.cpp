@@ -66,7 +66,9 @@ TEST(InputScript, GoodLines) {
       EXPECT_EQ(e.line, 1);
     }
     EXPECT_EQ(types, c.types) << c.line;
-    if (types == c.types) EXPECT_TRUE(c.check(events)) << c.line;
+    if (types == c.types) {
+      EXPECT_TRUE(c.check(events)) << c.line;
+    }
   }
 }
 

@@ -97,7 +97,7 @@ TEST(GuiClock, FailureInAGoOutLevelRevealsTheSceneFirstAndWaitsFourSeconds) {
   h.step(2);
   ASSERT_TRUE(h.gui().goalBtn->isVisibleInTree());
   std::vector<bool> goalEvents;
-  h.gui().buttonSignal.connect([&](std::string name, engine::InputEvent e) {
+  h.gui().buttonSignal.connect([&](const std::string& name, const engine::InputEvent& e) {
     if (name == "goal") goalEvents.push_back(e.pressed);
   });
   int failed = 0;
