@@ -4,6 +4,7 @@
 #include "game_harness.h"
 #include "hud/hud_widgets.h"
 #include "hud/url_opener.h"
+#include "engine/interface_layer.h"
 #include "windows/popup_window.h"
 #include "windows/window_pause.h"
 
@@ -164,4 +165,43 @@ TEST(GuiHint, OnlyAConfirmedPromptOpensTheLevelsWebLink) {
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_TRUE(log.contains("not a web link, not opened"));
   hud::setUrlHandler(nullptr);
+}
+
+TEST(GuiGoOut, AGoOutCountsWhenTheDriverGetsBackIn) {
+  GameHarness h;
+  h.loadLevel("HARD CAMPAIGN DIFFICULTY", 1);  // a level with go-outs
+  h.seconds(1);
+  if (h.gui().popup->shown()) h.gui().popup->okButton()->click();
+  h.seconds(1);
+  engine::Button* goal = h.gui().goalBtn;
+  ASSERT_TRUE(goal->isVisibleInTree());
+  auto* layer = dynamic_cast<engine::InterfaceLayer*>(goal->canvasLayer());
+  ASSERT_NE(layer, nullptr);
+  engine::Vec2 at = layer->unitsToScreen(goal->globalRect().center());
+  std::vector<bool> goalEvents;
+  h.gui().buttonSignal.connect([&](const std::string& name, const engine::InputEvent& e) {
+    if (name == "goal") goalEvents.push_back(e.pressed);
+  });
+  auto tap = [&] {
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::MouseButton;
+    e.button = 1;
+    e.position = at;
+    e.pressed = true;
+    h.push(e);
+    h.step();
+    e.pressed = false;
+    h.push(e);
+    h.step();
+  };
+  tap();  // out of the cab
+  EXPECT_EQ(goalEvents, std::vector<bool>{false});
+  EXPECT_EQ(h.gui().currentNumGoals, 0) << "not counted on the way out";
+  EXPECT_TRUE(goal->isOn());
+  h.seconds(0.5);
+  tap();  // back in
+  EXPECT_EQ(goalEvents, (std::vector<bool>{false, true}));
+  EXPECT_EQ(h.gui().currentNumGoals, 1);
+  EXPECT_EQ(goal->text(), "1");
+  EXPECT_DOUBLE_EQ(goal->opacity(), 1.0) << "no blink once back in";
 }
