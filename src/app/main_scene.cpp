@@ -26,7 +26,7 @@ game::Game* buildMainScene(engine::SceneTree& tree) {
   // The games-service and Game Center nodes have nothing to do on desktop.
   game->make<engine::Node>("gps");
   game->make<engine::Node>("gameCenter");
-  game->add(std::make_unique<world::BacklightGradient>());
+  game->backlightGradient = game->add(std::make_unique<world::BacklightGradient>());
   auto* ambient = game->make<engine::CanvasModulate>("ambient", AMBIENT_NIGHT);
   ambient->visible = false;
   game::Game* raw = tree.root()->add(std::move(game));

@@ -10,6 +10,9 @@
 namespace hud {
 class GUI;
 }
+namespace world {
+class BacklightGradient;
+}
 
 namespace game {
 
@@ -28,6 +31,8 @@ class Game : public engine::Node2D {
   engine::Weak<Level> currentLevel;
   // Copy of the level's go-out switch, written by the level when it starts.
   bool GOALsEnabled = false;
+  // The glow around the rig in the cab view (a child of the game scene).
+  engine::Weak<world::BacklightGradient> backlightGradient;
 
   // Loads the level; with an empty pack or the index -1 restarts the level in play.
   void loadLevel(const std::string& levelPack = "", int levelID = -1);

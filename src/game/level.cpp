@@ -111,7 +111,7 @@ void Level::addTruck() {
   if (auto* overlay = dynamic_cast<engine::Node2D*>(getNode("propsOverlay"))) overlay->zIndex = added->zIndex + 1;
   auto* global = state::Global::instance();
   if (global && global->game) {
-    if (auto* gradient = global->game->getNodeAs<world::BacklightGradient>("backlight_gradient")) gradient->updateTruck();
+    if (auto* gradient = global->game->backlightGradient.get()) gradient->updateTruck();
   }
 }
 

@@ -25,6 +25,7 @@
 #include "vehicle/truck_picture.h"
 #include "vehicle/truck_trailer.h"
 #include "vehicle/tyre_picture.h"
+#include "world/backlight_gradient.h"
 #include "world/animated_wheel.h"
 #include "world/impact_penalty.h"
 #include "world/parking.h"
@@ -308,7 +309,7 @@ void Truck::toggleLights(bool on, bool ignoreGoalLocked) {
   for (engine::Light2D* light : {mirrorLight_.get(), driverLight_.get(), ambientLight_.get()})
     if (light) light->enabled = on;
   if (auto* g = global(); g && g->game)
-    if (auto* glow = dynamic_cast<engine::Node2D*>(g->game->findChild("backlight_gradient"))) glow->visible = on;
+    if (auto* glow = g->game->backlightGradient.get()) glow->visible = on;
   if (Trailer* t = _trailer.get()) t->leftSideModulator()->visible = t->rightSideModulator()->visible = on;
   hud::GUI* ui = gui();
   if (ui && ui->ambient) ui->ambient->visible = on;
