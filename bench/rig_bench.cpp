@@ -187,7 +187,7 @@ void BM_RigShippedLevel(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) tree.frame(FRAME);
   tree.setPaused(false);
   auto* global = state::Global::instance();
-  vehicle::Truck* truck = global && global->gui ? global->gui->currentTruck.get() : nullptr;
+  vehicle::Truck* truck = global && global->gui ? global->gui->currentTruck() : nullptr;
   if (!truck) {
     state.SkipWithError("the level did not load");
     return;

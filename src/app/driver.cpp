@@ -121,6 +121,8 @@ int runWithOptions(const Options& options) {
     // The scene is built once the renderer exists, so that the start can name its driver: at
     // once headless, when the window opens otherwise.
     auto buildScene = [&](engine::Vec2 screen) {
+      // Every node knows the screen from its first frame.
+      tree.setScreenSize(screen);
       if (options.level) {
         state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
         engine::Weak<game::Game> weakGame(buildMainScene(tree));
@@ -132,8 +134,6 @@ int runWithOptions(const Options& options) {
       } else {
         buildSandbox(tree);
       }
-      for (engine::Node* n : tree.nodesInGroup(engine::InterfaceLayer::GROUP))
-        static_cast<engine::InterfaceLayer*>(n)->setScreenSize(screen);
     };
     if (options.headless) buildScene({double(options.width), double(options.height)});
 

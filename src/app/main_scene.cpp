@@ -29,9 +29,8 @@ game::Game* buildMainScene(engine::SceneTree& tree) {
   game->backlightGradient = game->add(std::make_unique<world::BacklightGradient>());
   auto* ambient = game->make<engine::CanvasModulate>("ambient", AMBIENT_NIGHT);
   ambient->visible = false;
-  game::Game* raw = tree.root()->add(std::move(game));
-  if (auto* gui = state::Global::get().gui.get()) gui->ambient = ambient;
-  return raw;
+  game->ambient = ambient;
+  return tree.root()->add(std::move(game));
 }
 
 }  // namespace app

@@ -26,18 +26,18 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
   }
   if (gui) {
     j["levelLabel"] = gui->levelID->text();
-    j["clock"] = gui->currentLevelTime;
-    j["goals"] = gui->currentNumGoals;
-    j["score"] = gui->currentScore;
-    j["maxScore"] = gui->maxScore;
-    j["stars"] = gui->currentNumStars;
-    j["comment"] = gui->levelFinComment;
-    j["lives"] = gui->currentNumLifes;
-    j["fastForward"] = gui->fastForward;
+    j["clock"] = gui->currentLevelTime();
+    j["goals"] = gui->currentNumGoals();
+    j["score"] = gui->currentScore();
+    j["maxScore"] = gui->maxScore();
+    j["stars"] = gui->currentNumStars();
+    j["comment"] = gui->levelFinComment();
+    j["lives"] = gui->currentNumLifes();
+    j["fastForward"] = gui->fastForward();
     j["popup"] = {{"shown", gui->popup->shown()}, {"title", gui->popup->title()}, {"message", gui->popup->message()}};
-    if (auto* truck = gui->currentTruck.get())
+    if (auto* truck = gui->currentTruck())
       if (auto* rig = truck->rig()) j["rig"] = vehicle::traceRig(*rig);
-    if (auto* bay = gui->currentParking.get()) j["parking"] = bay->trace();
+    if (auto* bay = gui->currentParking()) j["parking"] = bay->trace();
   }
   return j;
 }

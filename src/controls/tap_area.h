@@ -2,13 +2,11 @@
 // It sits under every other control and lets their presses through.
 #pragma once
 
+#include "controls/truck_controls.h"
 #include "engine/control.h"
 #include "engine/signal.h"
 
 namespace controls {
-
-// Gesture directions of a drag.
-enum draggingMode { NONE = 0, VER = 1, HOR = 2, BOTH = 3, ZOOM = 4 };
 
 class TapArea : public engine::Control {
  public:

@@ -1,18 +1,14 @@
 #include "controls/truck_camera.h"
 
-#include "vehicle/rig_units.h"
-
 #include <algorithm>
 
-#include "controls/tap_area.h"
 #include "engine/scene_tree.h"
 #include "engine/timer.h"
-#include "hud/gui.h"
 #include "state/global.h"
 
 namespace controls {
 
-TruckCamera::TruckCamera() : engine::Camera2D("truckCamera") {
+TruckCamera::TruckCamera(double sceneScale) : engine::Camera2D("truckCamera"), sceneScale_(sceneScale) {
   // The truck's forward points up the screen.
   rotation = engine::PI / 2.0;
   rotating = true;
@@ -20,8 +16,8 @@ TruckCamera::TruckCamera() : engine::Camera2D("truckCamera") {
 TruckCamera::~TruckCamera() = default;
 
 void TruckCamera::applyZoom() {
-  // z counts the vehicle scenes' units per screen pixel; the level stands at the rig's scale.
-  const double z = defaultZoom * animatedZoomFactor * vehicle::RIG_SCALE;
+  // z counts the scene's units per screen pixel; the level stands at the scene's scale.
+  const double z = defaultZoom * animatedZoomFactor * sceneScale_;
   zoom = {z, z};
 }
 
@@ -77,17 +73,15 @@ void TruckCamera::onScreenResize(engine::Vec2 size) {
 void TruckCamera::ready() {
   const std::string platform = state::Global::platformName();
   handheld = platform == "Android" || platform == "iOS";
-  if (auto* g = state::Global::instance(); g && g->gui && g->gui->tapArea)
-    g->gui->tapArea->zooming.connect([this](double d, engine::Vec2 t) { onZooming(d, t); }, engine::CONNECT_DEFAULT,
-                                     this);
-  rendererSize_ = Camera2D::screenSize;
+  // The screen is known from the start, so the first frame is already laid out for it.
+  rendererSize_ = tree()->screenSize();
   onScreenResize(rendererSize_);
 }
 
 void TruckCamera::process(double) {
-  // The renderer keeps the screen size up to date; a change of it is a resize.
-  if (Camera2D::screenSize != rendererSize_) {
-    rendererSize_ = Camera2D::screenSize;
+  // A change of the screen size is a resize, whether or not a Resize event came.
+  if (tree()->screenSize() != rendererSize_) {
+    rendererSize_ = tree()->screenSize();
     onScreenResize(rendererSize_);
   }
   if (screenShake == 0.0) return;

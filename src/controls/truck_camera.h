@@ -23,7 +23,9 @@ class TruckCamera : public engine::Camera2D {
   static constexpr double ZOOM_EASE_TIME = 0.1;
   static constexpr double WHEEL_ZOOM_STEP = 0.1;
 
-  TruckCamera();
+  // sceneScale: level px per unit of the scene the camera rides in (the rig's scale), since the
+  // zoom counts the scene's units.
+  explicit TruckCamera(double sceneScale = 1.0);
   ~TruckCamera() override;
 
   // The player's zoom multiplier.
@@ -61,9 +63,10 @@ class TruckCamera : public engine::Camera2D {
  private:
   void applyZoom();
 
+  double sceneScale_ = 1.0;
   std::shared_ptr<engine::Tween> zoomTween_;
   std::mt19937 random_{20240601u};
-  // The renderer's screen size when last looked at.
+  // The tree's screen size when last looked at.
   engine::Vec2 rendererSize_{};
 };
 

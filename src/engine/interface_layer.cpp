@@ -31,11 +31,7 @@ void InterfaceLayer::relayoutAll() {
 
 void InterfaceLayer::enterTree() {
   SceneTree* t = tree();
-  for (Node* n : t->nodesInGroup(GROUP))
-    if (n != this) {
-      screen_ = static_cast<InterfaceLayer*>(n)->screen_;
-      break;
-    }
+  screen_ = t->screenSize();
   addToGroup(GROUP);
   GuiDispatcher::install(t);
 }

@@ -21,7 +21,7 @@ class InterfaceLayer : public CanvasLayer {
   Signal<> screenResized;
 
   // The window's size in pixels; lays out every control again when it changes. A Resize event
-  // reaching the tree does this too. A new layer starts with the size of the others.
+  // reaching the tree does this too. A new layer starts with the tree's screen size.
   void setScreenSize(Vec2 pixels);
   Vec2 screenSize() const { return screen_; }
   // The screen in interface units.

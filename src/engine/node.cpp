@@ -148,6 +148,17 @@ void Node::queueFree() {
   tree_->queueDelete(this);
 }
 
+void Node::leaveTreeAndFree() {
+  if (queuedForDeletion_) return;
+  SceneTree* t = tree_;
+  if (!t || !parent_) {
+    queueFree();
+    return;
+  }
+  queuedForDeletion_ = true;
+  t->freeAtFrameEnd(parent_->removeChild(this));
+}
+
 void Node::enterTreeRecursive(SceneTree* tree) {
   tree_ = tree;
   for (const auto& g : groups_) tree->groupAdd(g, this);

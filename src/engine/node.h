@@ -86,6 +86,10 @@ class Node {
   // Frees the node at the end of the current frame (or at once when it is outside any tree).
   void queueFree();
   bool isQueuedForDeletion() const { return queuedForDeletion_; }
+  // Leaves the tree at once (its bodies leave the physics world, and whatever touched them hears
+  // so) and is freed at the end of the frame; handles to it answer until then. Use it when a
+  // replacement enters at the same place in the same frame. Outside a tree: as queueFree.
+  void leaveTreeAndFree();
 
   Weak<Node> weak() { return Weak<Node>(this); }
   const std::shared_ptr<NodeLife>& life() const { return life_; }

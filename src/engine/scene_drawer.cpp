@@ -78,6 +78,8 @@ void SceneDrawer::drawItems(std::vector<Item>& items, Canvas& canvas, const Affi
 
 void SceneDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize) {
   stats_ = {};
+  // The output is the screen: a window resized without a Resize event still lays out right.
+  if (tree.screenSize() != screenSize) tree.setScreenSize(screenSize);
   Affine view{};
   if (Camera2D* cam = Camera2D::currentOf(&tree)) {
     cam->screenSize = screenSize;

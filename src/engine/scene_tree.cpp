@@ -4,6 +4,7 @@
 
 #include "engine/deferred.h"
 #include "engine/input.h"
+#include "engine/interface_layer.h"
 #include "engine/physics_world.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ SceneTree::~SceneTree() {
   while (children-- > 0) root_->removeChild(root_->children().back().get());
   root_->exitTreeRecursive();
   root_.reset();
+  detached_.clear();
   timers_.clear();
   tweens_.clear();
   physics_.reset();
@@ -71,7 +73,7 @@ void SceneTree::frame(double realDt) {
   // Deferred calls may free nodes and freeing may queue calls; run both until quiet.
   for (int guard = 0; guard < 64; ++guard) {
     size_t ran = flushDeferred();
-    bool freed = !toFree_.empty();
+    bool freed = !toFree_.empty() || !detached_.empty();
     flushFrees();
     if (ran == 0 && !freed) break;
   }
@@ -101,8 +103,20 @@ void SceneTree::physicsProcessNode(Node* node, double dt) {
 
 void SceneTree::pushInput(const InputEvent& event) { pendingInput_.push_back(event); }
 
+void SceneTree::setScreenSize(Vec2 pixels) {
+  if (!(pixels.x > 0.0) || !(pixels.y > 0.0)) return;
+  screenSize_ = pixels;
+  for (Node* n : nodesInGroup(InterfaceLayer::GROUP)) static_cast<InterfaceLayer*>(n)->setScreenSize(pixels);
+}
+
+void SceneTree::freeAtFrameEnd(std::unique_ptr<Node> node) {
+  if (node) detached_.push_back(std::move(node));
+}
+
 void SceneTree::dispatchInput(const InputEvent& event) {
   Input::get().feed(event);
+  if (event.type == InputEvent::Type::Resize && event.position.x > 0.0 && event.position.y > 0.0)
+    screenSize_ = event.position;
   event.handled = false;
   inputNode(root_.get(), event, false);
   if (event.handled) return;
@@ -203,6 +217,9 @@ void SceneTree::queueDelete(Node* node) { toFree_.push_back(Weak<Node>(node)); }
 void SceneTree::nodeLeft(Node* /*node*/) {}
 
 void SceneTree::flushFrees() {
+  std::vector<std::unique_ptr<Node>> detached;
+  detached.swap(detached_);
+  detached.clear();
   std::vector<Weak<Node>> list;
   list.swap(toFree_);
   for (auto& w : list) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/input_event.h"
+#include "engine/interface_units.h"
+#include "engine/math.h"
 #include "engine/node.h"
 #include "engine/timer.h"
 
@@ -70,6 +72,16 @@ class SceneTree {
   // Nodes of a group, in the order they joined it.
   std::vector<Node*> nodesInGroup(const std::string& group) const;
 
+  // The screen (window or headless surface) in pixels. The driver sets it before the scene is
+  // built, so every node knows it from its first frame; a Resize event and the renderer keep it
+  // up to date. Setting it lays out every interface layer again.
+  Vec2 screenSize() const { return screenSize_; }
+  void setScreenSize(Vec2 pixels);
+
+  // Keeps a node that already left the tree alive until the end of the frame, then frees it.
+  // Its bodies are out of the physics world from the moment it left.
+  void freeAtFrameEnd(std::unique_ptr<Node> node);
+
   // The physics world stepped on every tick while the tree is not paused.
   PhysicsWorld& physics();
 
@@ -100,6 +112,8 @@ class SceneTree {
   std::function<void()> quitHandler_;
   std::map<std::string, std::vector<Node*>> groups_;
   std::vector<Weak<Node>> toFree_;
+  std::vector<std::unique_ptr<Node>> detached_;
+  Vec2 screenSize_{INTERFACE_BASE_SIZE};
   std::vector<std::shared_ptr<Timer>> timers_;
   std::vector<std::shared_ptr<Tween>> tweens_;
   bool paused_ = false;

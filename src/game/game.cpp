@@ -1,28 +1,54 @@
 #include "game/game.h"
 
+#include "engine/canvas_modulate.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
 #include "game/level.h"
 #include "game/level_label.h"
 #include "game/level_loader.h"
-#include "controls/tap_area.h"
-#include "hud/gui.h"
+#include "game/run_state.h"
 #include "sound/sfx.h"
 #include "state/global.h"
-#include "windows/popup_window.h"
 
 namespace game {
 
 Game::Game() : engine::Node2D("game") {}
 Game::~Game() = default;
 
-hud::GUI* Game::gui() const {
-  auto* g = state::Global::instance();
-  return g ? g->gui.get() : nullptr;
-}
-
 void Game::ready() {
   if (auto* g = state::Global::instance()) g->game = this;
+}
+
+RunState* Game::run() const { return run_.get(); }
+
+void Game::endRun() {
+  if (RunState* old = run_.get()) {
+    old->retire();
+    old->leaveTreeAndFree();
+  }
+  run_.reset();
+}
+
+void Game::beginRun(const Level& level) {
+  endRun();
+  RunState::Limits limits;
+  limits.maxTime = level.maxTime;
+  limits.maxGoals = level.maxGoals;
+  limits.maxImpacts = level.maxImpacts;
+  limits.goalsEnabled = level.GOALsEnabled;
+  run_ = make<RunState>(limits);
+}
+
+void Game::startTimer() {
+  if (RunState* r = run_.get())
+    r->startTimer();
+  else if (auto* t = tree())
+    t->setPaused(false);
+}
+
+void Game::setFastForward(bool on) {
+  fastForward = on;
+  if (auto* t = tree()) t->setTimeScale(on ? FAST_SPEED : 1.0);
 }
 
 void Game::loadLevel(const std::string& levelPack, int levelID) {
@@ -39,24 +65,20 @@ void Game::loadLevel(const std::string& levelPack, int levelID) {
     currentLevelID = levelID;
     target = levelTargetPath(levelPack, levelID);
   }
-  hud::GUI* g = gui();
 
-  if (target == currentLevelPath) {
-    // Same level: reset in place, no file is read.
-    if (g) {
-      g->currentLevelTime = 0;
-      g->currentNumGoals = 0;
-      g->updateGoals();
-      g->timerTF->setText("00:00");
-      g->tapArea->reset();
-    }
+  if (target == currentLevelPath && currentLevel) {
+    // Same level: a fresh run on the level in place, no file is read.
+    beginRun(*currentLevel.get());
     resetLevel();
-    if (auto* t = tree()) t->setPaused(false);
-    if (g) g->startTimer();
+    runStarted.emit(true);
+    startTimer();
     return;
   }
 
-  if (auto* old = currentLevel.get()) old->destroy();
+  // The old level leaves the physics world now, so the new one never meets it; it is freed at
+  // the end of the frame.
+  endRun();
+  if (auto* old = currentLevel.get()) old->leaveTreeAndFree();
   currentLevel.reset();
   currentLevelPath.clear();
 
@@ -66,38 +88,19 @@ void Game::loadLevel(const std::string& levelPack, int levelID) {
   if (!loaded.level) {
     engine::log::line("MISSING LEVEL FILE: " + file);
     if (!loaded.error.empty()) engine::log::line(loaded.error);
-    if (g) {
-      g->popup->showMessage(levelLoadFailureNotice(target), "");
-      // The level-select page opens when the notice is dismissed; until it exists, nothing does.
-      g->popup->closed.connect([] { engine::log::line("level select requested"); },
-                               engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
-    }
+    levelLoadFailed.emit(target);
     return;
   }
 
   currentLevelPath = target;
+  beginRun(*loaded.level);
+  // The level starts inside this call: it takes over its limits, spawns the rig and sizes the bay.
   Level* level = add(std::move(loaded.level));
   currentLevel = level;
-
-  if (g) {
-    g->currentLevelTime = 0;
-    g->currentNumGoals = 0;
-    g->updateGoals();
-    g->timerTF->setText("00:00");
-    bool hasInfo = !level->info.empty() && level->info != defaultInfoText;
-    if (hasInfo) {
-      g->popup->showLevelInfo();
-      engine::Weak<hud::GUI> weakGui(g);
-      g->popup->closed.connect(
-          [weakGui] {
-            if (auto* gg = weakGui.get()) gg->startTimer();
-          },
-          engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
-    } else {
-      g->startTimer();
-    }
-    g->levelID->setText(levelLabel(target, levelID, g->levelID->text()));
-  }
+  runStarted.emit(false);
+  const bool hasInfo = !level->info.empty() && level->info != defaultInfoText;
+  // With information the clock waits until the player dismisses it.
+  if (!hasInfo) startTimer();
 }
 
 void Game::restartLevel() {

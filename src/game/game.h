@@ -1,14 +1,16 @@
-// The main scene's root: owns the level in play, loads levels by pack and index, restarts them,
-// names them on the HUD, shows their information before the clock and reports broken files.
+// The main scene's root: owns the level in play and the run of it, loads levels by pack and
+// index, restarts them, and announces what the interface shows (a new run, a file that does not
+// load). It never reaches into the interface.
 #pragma once
 
 #include <string>
 
 #include "engine/node2d.h"
+#include "engine/signal.h"
 #include "engine/weak.h"
 
-namespace hud {
-class GUI;
+namespace engine {
+class CanvasModulate;
 }
 namespace world {
 class BacklightGradient;
@@ -17,9 +19,13 @@ class BacklightGradient;
 namespace game {
 
 class Level;
+class RunState;
 
 class Game : public engine::Node2D {
  public:
+  // Game time scale while fast-forward is on.
+  static constexpr double FAST_SPEED = 1.8;
+
   Game();
   ~Game() override;
 
@@ -31,8 +37,18 @@ class Game : public engine::Node2D {
   engine::Weak<Level> currentLevel;
   // Copy of the level's go-out switch, written by the level when it starts.
   bool GOALsEnabled = false;
-  // The glow around the rig in the cab view (a child of the game scene).
+  // The glow around the rig in the cab view, and the colour filter that darkens the scene around
+  // the cab (children of the game scene).
   engine::Weak<world::BacklightGradient> backlightGradient;
+  engine::Weak<engine::CanvasModulate> ambient;
+  // Fast-forward lasts across pauses, restarts and level changes; the clock counts every second
+  // tick while it is on.
+  bool fastForward = false;
+  bool fastForwardTimeSkip = false;
+
+  // The run in play: a fresh one at every level start and restart; null before the first level
+  // and after a level failed to load.
+  RunState* run() const;
 
   // Loads the level; with an empty pack or the index -1 restarts the level in play.
   void loadLevel(const std::string& levelPack = "", int levelID = -1);
@@ -40,16 +56,29 @@ class Game : public engine::Node2D {
   void restartLevel();
   // Resets the level in play.
   void resetLevel();
+  // Unpauses the game and (re)starts the run's clock.
+  void startTimer();
+  // Fast-forward on or off: the game time scale and the physics tick rate follow.
+  void setFastForward(bool on);
+
+  // A new run is in play, its truck and bay registered; `restart` when the level in play started
+  // again. The interface resets its view and shows the level's information.
+  engine::Signal<bool> runStarted;
+  // The level file at this path (relative to the level root) did not load.
+  engine::Signal<std::string> levelLoadFailed;
 
   // Number of level files read so far (a restart reads none).
   int filesRead() const { return filesRead_; }
 
-  hud::GUI* gui() const;
-
   void ready() override;
 
  private:
+  // Retires the run in play and makes a fresh one for the level.
+  void beginRun(const Level& level);
+  void endRun();
+
   int filesRead_ = 0;
+  engine::Weak<RunState> run_;
 };
 
 }  // namespace game

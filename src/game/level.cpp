@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "controls/slider.h"
+#include "engine/canvas_modulate.h"
 #include "engine/log.h"
 #include "engine/physics_body_2d.h"
 #include "game/game.h"
-#include "hud/gui.h"
+#include "game/run_state.h"
 #include "state/global.h"
 #include "vehicle/truck.h"
 #include "vehicle/truck_placeholder.h"
@@ -22,9 +22,9 @@ constexpr double PX_PER_FOOT = 7.75;
 // The bay is as long as the trailer plus this many feet for the tractor.
 constexpr int BAY_EXTRA_FEET = 18;
 
-hud::GUI* theGui() {
+Game* theGame() {
   auto* g = state::Global::instance();
-  return g ? g->gui.get() : nullptr;
+  return g ? g->game.get() : nullptr;
 }
 }  // namespace
 
@@ -38,7 +38,8 @@ int Level::bayWidthFor(int trailerSize) {
 void Level::makeProp(engine::PhysicsBody2D* body) {
   auto prop = std::make_shared<Prop>();
   prop->initRequired = true;
-  props_[body] = prop;
+  std::erase_if(props_, [&](const PropEntry& e) { return !e.node || e.node.get() == body; });
+  props_.push_back({engine::Weak<engine::Node>(body), prop});
   // Capture and return run inside the body's own pre-step hook, so the physics state and the
   // node stay in step; velocities are left alone.
   body->setPreStep([prop, body](engine::BodyState& state) {
@@ -57,29 +58,23 @@ void Level::makeProp(engine::PhysicsBody2D* body) {
   });
 }
 
-const Prop* Level::propOf(const engine::Node* node) const {
-  auto it = props_.find(node);
-  return it == props_.end() ? nullptr : it->second.get();
+Prop* Level::findProp(const engine::Node* node) const {
+  for (const PropEntry& e : props_)
+    if (e.node && e.node.get() == node) return e.prop.get();
+  return nullptr;
 }
 
 void Level::ready() {
-  auto* global = state::Global::instance();
-  hud::GUI* gui = theGui();
+  Game* game = theGame();
   truckPH = getNodeAs<vehicle::TruckPlaceholder>("truckPlaceholder");
   park = getNodeAs<world::Parking>("parking");
 
-  if (gui) gui->maxNumLifes = maxImpacts;
   if (engine::Node* asphalt = getNode("asphalt")) {
     if (engine::Node* grid = asphalt->findChild("grid")) asphalt->removeChild(grid).reset();
   }
-  if (global && global->game) {
-    global->game->GOALsEnabled = GOALsEnabled;
-    global->game->currentLevel = this;
-  }
-  if (gui) {
-    gui->hintBtn->setVisible(!youtubeURL.empty());
-    gui->maxScore = -1;
-    gui->updateScore();
+  if (game) {
+    game->GOALsEnabled = GOALsEnabled;
+    game->currentLevel = this;
   }
   if (engine::Node* props = getNode("props")) {
     for (const auto& child : props->children()) {
@@ -92,26 +87,37 @@ void Level::ready() {
 }
 
 void Level::addTruck() {
-  hud::GUI* gui = theGui();
-  if (gui && gui->currentTruck) gui->currentTruck->destroy();
+  if (auto* old = rig.get()) old->leaveTreeAndFree();
 
-  auto rig = vehicle::TruckTrailer::instantiate();
-  rig->maxImpacts = maxImpacts;
+  auto made = vehicle::TruckTrailer::instantiate();
+  made->maxImpacts = maxImpacts;
+  made->goalsEnabled = GOALsEnabled;
   if (auto* ph = truckPH.get()) {
-    rig->position = ph->position;
-    rig->rotation = ph->rotation;
+    made->position = ph->position;
+    made->rotation = ph->rotation;
   }
-  vehicle::TruckTrailer* added = add(std::move(rig));
+  vehicle::TruckTrailer* added = add(std::move(made));
+  rig = added;
   if (auto* ph = truckPH.get()) added->setupByPlaceholder(ph);
+  vehicle::Truck* truck = added->_truck.get();
 
-  if (gui) {
-    gui->gasSlider->setPercent(0);
-    gui->updateNumLifes(maxImpacts);
-  }
   if (auto* overlay = dynamic_cast<engine::Node2D*>(getNode("propsOverlay"))) overlay->zIndex = added->zIndex + 1;
-  auto* global = state::Global::instance();
-  if (global && global->game) {
-    if (auto* gradient = global->game->backlightGradient.get()) gradient->updateTruck();
+  if (park) park->currentTractor = truck;
+  Game* game = theGame();
+  if (!game || !truck) return;
+  if (auto* gradient = game->backlightGradient.get()) gradient->updateTruck(truck, GOALsEnabled);
+  // The cab view darkens the scene around the truck and shows the glow that rides on it.
+  truck->lightsToggled.connect(
+      [g = engine::Weak<Game>(game)](bool on, bool) {
+        Game* gm = g.get();
+        if (!gm) return;
+        if (auto* glow = gm->backlightGradient.get()) glow->visible = on;
+        if (auto* ambient = gm->ambient.get()) ambient->visible = on;
+      },
+      engine::CONNECT_DEFAULT, truck);
+  if (RunState* run = game->run()) {
+    run->setBay(park.get());
+    run->setTruck(truck);
   }
 }
 
@@ -119,12 +125,12 @@ void Level::reset() {
   if (park) park->isParked = false;
   if (engine::Node* props = getNode("props")) {
     for (const auto& child : props->children()) {
-      auto it = props_.find(child.get());
-      if (it == props_.end()) {
+      Prop* prop = findProp(child.get());
+      if (!prop) {
         engine::log::line("WARNING: NO SCRIPT ATTACHED TO PROP: " + child->name());
         continue;
       }
-      it->second->updateRequired = true;
+      prop->updateRequired = true;
       if (auto* body = dynamic_cast<engine::PhysicsBody2D*>(child.get())) body->wake();
     }
   }

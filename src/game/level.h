@@ -2,21 +2,23 @@
 // scenery, built from a level file. Game adds it; its start takes over the limits and spawns the rig.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/node2d.h"
 #include "engine/signal.h"
 #include "engine/weak.h"
 #include "game/level_contract.h"
+#include "world/level_reset_source.h"
 
 namespace engine {
 class PhysicsBody2D;
 }
 namespace vehicle {
 class TruckPlaceholder;
+class TruckTrailer;
 }
 namespace world {
 class Parking;
@@ -37,7 +39,8 @@ struct Prop {
   bool captured = false;
 };
 
-class Level : public engine::Node2D {
+// Its resets are announced through world::LevelResetSource::level_reset, which the coins hear.
+class Level : public engine::Node2D, public world::LevelResetSource {
  public:
   Level();
   ~Level() override;
@@ -54,20 +57,20 @@ class Level : public engine::Node2D {
   engine::Weak<vehicle::TruckPlaceholder> truckPH;
   engine::Weak<world::Parking> park;
 
-  // Announced at the end of every reset.
-  engine::Signal<> level_reset;
-
   // Props back to the start, a new rig, then level_reset.
   void reset();
-  // Replaces the rig by a new one on the start stand.
+  // Replaces the rig by a new one on the start stand. The old rig leaves the physics world at
+  // once, before the new one's first tick, and is freed at the end of the frame.
   void addTruck();
+  // The rig in play.
+  engine::Weak<vehicle::TruckTrailer> rig;
   // Frees the level at the end of the frame.
   void destroy();
 
   // Gives a body the prop behaviour (replacing its pre-step hook), armed to capture its start.
   void makeProp(engine::PhysicsBody2D* body);
   // The prop behaviour of a node, or null.
-  const Prop* propOf(const engine::Node* node) const;
+  const Prop* propOf(const engine::Node* node) const { return findProp(node); }
 
   // The bay length the level asks for: (18 + trailer size) x 7.75, cut to a whole number.
   static int bayWidthFor(int trailerSize);
@@ -75,7 +78,12 @@ class Level : public engine::Node2D {
   void ready() override;
 
  private:
-  std::map<const engine::Node*, std::shared_ptr<Prop>> props_;
+  Prop* findProp(const engine::Node* node) const;
+  struct PropEntry {
+    engine::Weak<engine::Node> node;
+    std::shared_ptr<Prop> prop;
+  };
+  std::vector<PropEntry> props_;
 };
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "game/level_contract.h"
 #include "vehicle/truck_placeholder.h"
 #include "world/parking.h"
-#include "world/scenery_builders.h"
+#include "game/scenery_builders.h"
 
 namespace game {
 namespace {
@@ -51,7 +51,7 @@ std::unique_ptr<engine::Node> buildParking(const TiledObject& o, LevelBuildConte
 
 ObjectRegistry makeLevelRegistry() {
   ObjectRegistry r;
-  world::addSceneryBuilders(r);
+  addSceneryBuilders(r);
   r.add(std::string(PLACEHOLDER_NAME), buildPlaceholder);
   r.add(std::string(PARKING_NAME), buildParking);
   return r;

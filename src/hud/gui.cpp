@@ -10,14 +10,18 @@
 #include "engine/interface_layer.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
+#include "engine/input.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "game/level_label.h"
+#include "game/run_state.h"
+#include "game/score_rules.h"
 #include "hud/hud_widgets.h"
-#include "hud/score_rules.h"
 #include "hud/url_opener.h"
 #include "sound/sfx.h"
 #include "state/global.h"
 #include "vehicle/truck.h"
+#include "world/parking.h"
 #include "windows/level_failed.h"
 #include "windows/level_finished.h"
 #include "windows/popup_window.h"
@@ -61,12 +65,6 @@ engine::Button* hudButton(engine::Control* parent, const char* name, const char*
   b->pressedLook.text = {0.1f, 0.1f, 0.1f, 1};
   b->padding = {8, 8};
   return b;
-}
-
-game::Level* levelInPlay() {
-  auto* g = state::Global::instance();
-  game::Game* gm = g ? g->game.get() : nullptr;
-  return gm ? gm->currentLevel.get() : nullptr;
 }
 
 engine::InputEvent goalEvent(bool pressed) {
@@ -145,8 +143,9 @@ void GUI::buildHud() {
   hintBtn->pressed.connect([this] {
     popup->showMessage(HINT_MESSAGE, "HINTS", true);
     popup->yes.connect(
-        [] {
-          if (auto* level = levelInPlay()) openWebLink(level->youtubeURL);
+        [self = engine::Weak<GUI>(this)] {
+          game::Game* g = self ? self->game() : nullptr;
+          if (game::Level* level = g ? g->currentLevel.get() : nullptr) openWebLink(level->youtubeURL);
         },
         engine::CONNECT_ONESHOT);
   });
@@ -155,10 +154,20 @@ void GUI::buildHud() {
     if (!goalBtn->isOn()) {
       buttonSignal.emit("goal", goalEvent(false));
     } else {
-      ++currentNumGoals;
+      if (game::RunState* r = run()) r->addGoal();
       updateGoals();
       buttonSignal.emit("goal", goalEvent(true));
     }
+  });
+  // Every button event reaches the truck in its controls value.
+  buttonSignal.connect([this](const std::string& name, const engine::InputEvent& e) {
+    if (auto b = controls::buttonEvent(name, e)) pending_.buttons.push_back(*b);
+  });
+  tapArea->dragging.connect([this](int direction, engine::Vec2 value) { onControlsDragging(direction, value); });
+  tapArea->doubleTap.connect([this] { doubleTap(); });
+  tapArea->zooming.connect([this](double delta, engine::Vec2 pan) {
+    if (vehicle::Truck* t = currentTruck())
+      if (controls::TruckCamera* cam = t->camera.get()) cam->onZooming(delta, pan);
   });
   layoutHud();
 }
@@ -207,10 +216,19 @@ void GUI::layoutHud() {
 
 void GUI::ready() {
   if (auto* g = state::Global::instance()) g->gui = this;
+  // The game is an ancestor, which registers itself only after its children started.
+  for (engine::Node* p = parent(); p; p = p->parent())
+    if (auto* g = dynamic_cast<game::Game*>(p)) {
+      game_ = g;
+      g->runStarted.connect([this](bool restart) { onRunStarted(restart); }, engine::CONNECT_DEFAULT, this);
+      g->levelLoadFailed.connect([this](const std::string& target) { onLevelLoadFailed(target); },
+                                 engine::CONNECT_DEFAULT, this);
+      break;
+    }
   if (auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer()))
     layer->screenResized.connect([this] { layoutHud(); }, engine::CONNECT_DEFAULT, this);
   layoutHud();
-  updateNumLifes(maxNumLifes);
+  showFigures();
   // The game waits on the menus, paused, until a level's clock starts.
   if (auto* t = tree()) {
     t->setPaused(true);
@@ -218,7 +236,7 @@ void GUI::ready() {
     t->createTimer(PENDING_MESSAGE_DELAY, false, true, this)->timeout.connect([self] {
       GUI* gui = self.get();
       if (!gui) return;
-      // A notice left while no interface was registered waits in Global.
+      // A notice the save migration left waits in Global.
       if (auto* g = state::Global::instance(); g && gui->pendingMessage.empty() && !g->pendingMessage.empty()) {
         gui->pendingMessage = g->pendingMessage;
         gui->pendingMessageTitle = g->pendingMessageTitle;
@@ -233,129 +251,196 @@ void GUI::ready() {
   }
 }
 
-void GUI::setCurrentTruck(vehicle::Truck* truck) {
-  currentTruck = truck;
-  auto* g = state::Global::instance();
-  bool goals = g && g->game && g->game->GOALsEnabled;
-  goalBtn->setVisible(goals);
+game::Game* GUI::game() const { return game_.get(); }
+
+game::RunState* GUI::run() const {
+  game::Game* g = game_.get();
+  return g ? g->run() : nullptr;
+}
+
+int GUI::currentLevelTime() const { return run() ? run()->time() : 0; }
+int GUI::currentNumLifes() const { return run() ? run()->lives() : maxNumLifes(); }
+int GUI::maxNumLifes() const { return run() ? run()->limits().maxImpacts : game::RunState::Limits{}.maxImpacts; }
+int GUI::currentNumGoals() const { return run() ? run()->goals() : 0; }
+int GUI::currentNumStars() const { return run() ? run()->stars() : 0; }
+std::string GUI::levelFinComment() const { return run() ? run()->comment() : std::string(); }
+int GUI::currentScore() const { return run() ? run()->score() : 0; }
+int GUI::maxScore() const { return run() ? run()->maxScore() : 0; }
+bool GUI::fastForward() const { return game_ && game_->fastForward; }
+
+vehicle::Truck* GUI::currentTruck() const { return run() ? run()->truck.get() : nullptr; }
+world::Parking* GUI::currentParking() const { return run() ? run()->bay.get() : nullptr; }
+
+void GUI::onRunStarted(bool restart) {
+  game::RunState* r = run();
+  game::Game* g = game();
+  if (!r || !g) return;
+  r->changed.connect([this] { showFigures(); }, engine::CONNECT_DEFAULT, this);
+  r->truckChanged.connect([this] { onTruckChanged(); }, engine::CONNECT_DEFAULT, this);
+  r->parkedNow.connect(
+      [] {
+        if (auto* gl = state::Global::instance(); gl && gl->sfx) gl->sfx->stopEngine();
+      },
+      engine::CONNECT_DEFAULT, this);
+  r->resultsDue.connect(
+      [this](const game::RunState::Results& res) {
+        levelFinished->openResults(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
+        resultsReady.emit(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
+      },
+      engine::CONNECT_DEFAULT, this);
+  r->failedNow.connect(
+      [this](bool revealFirst) {
+        if (auto* gl = state::Global::instance(); gl && gl->sfx) gl->sfx->stopEngine();
+        tapArea->reset();
+        // The driver leaves the cab so the player sees what happened before the window.
+        if (revealFirst) buttonSignal.emit("goal", goalEvent(false));
+      },
+      engine::CONNECT_DEFAULT, this);
+  r->failedWindowDue.connect(
+      [this] {
+        windowLevelFailed->open();
+        failedWindowRequested.emit();
+      },
+      engine::CONNECT_DEFAULT, this);
+
+  updateGoals();
+  if (restart) tapArea->reset();
+  game::Level* level = g->currentLevel.get();
+  hintBtn->setVisible(level && !level->youtubeURL.empty());
+  onTruckChanged();
+  showFigures();
+  if (restart || !level) return;
+
+  if (!level->info.empty() && level->info != game::defaultInfoText) {
+    // The clock waits until the information is dismissed; showing it drops earlier listeners.
+    popup->showLevelInfo();
+    popup->closed.connect(
+        [self = engine::Weak<GUI>(this)] {
+          if (auto* gui = self.get()) gui->startTimer();
+        },
+        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+  }
+  levelID->setText(game::levelLabel(g->currentLevelPath, g->currentLevelID, levelID->text()));
+}
+
+void GUI::onLevelLoadFailed(const std::string& target) {
+  popup->showMessage(game::levelLoadFailureNotice(target), "");
+  // The level-select page opens when the notice is dismissed; until it exists, nothing does.
+  popup->closed.connect([] { engine::log::line("level select requested"); },
+                        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+  showFigures();
+}
+
+void GUI::onTruckChanged() {
+  vehicle::Truck* truck = currentTruck();
+  game::RunState* r = run();
+  // A fresh truck has its driver in the cab and holds nothing from the last one.
+  pending_ = {};
+  goalBtn->setOn(false);
+  goalBtn->setVisible(r && r->limits().goalsEnabled);
+  gasSlider->setPercent(0);
   layoutHud();
+  if (!truck) return;
+  truck->lightsToggled.connect(
+      [this](bool, bool ignoreGoalLocked) {
+        vehicle::Truck* t = currentTruck();
+        if (!t) return;
+        if (!ignoreGoalLocked) {
+          if (t->goalLocked) tapArea->reset();
+          tapArea->toggle(t->goalLocked, !t->goalLocked);
+        } else {
+          tapArea->toggle(t->goalLocked, false);
+        }
+      },
+      engine::CONNECT_DEFAULT, this);
+  truck->frameDone.connect([this] { followTruck(); }, engine::CONNECT_DEFAULT, this);
 }
 
-void GUI::startTimer() {
-  if (auto* t = tree()) {
-    t->setPaused(false);
-    stopTimer();
-    clock_ = t->createTimer(1.0, true, true, this);
-    clock_->timeout.connect([this] { onTimerTick(); });
+void GUI::followTruck() {
+  vehicle::Truck* t = currentTruck();
+  if (!t) return;
+  const double lock = t->MAX_WHEEL_ROTATION;
+  // One turn of the steering wheel per full lock.
+  const double ratio = 2.0 * engine::PI / lock;
+  wheelControls->rotator = t->wheelPictureAngle;
+  topSteeringWheel->rotation = t->wheelsDir * ratio;
+  if (!t->pedalScheme()) {
+    steeringSlider->setPercent(t->currentDrag.x);
+    auto* g = state::Global::instance();
+    if (!g || g->last_vertical_action_type == state::InputSource::Keyboard) gasSlider->setPercent(t->currentDrag.y);
   }
+  // The dashboard's wheels roll with the truck and turn a little with the steering.
+  const double n = (t->wheelsDir / lock) * engine::PI / 4.0;
+  const double spin = t->rollingSpeed / 80.0 * (t->speed > 0.0 ? 1.0 : -1.0);
+  topWheelLeft->setSpeed(spin);
+  topWheelRight->setSpeed(spin);
+  topWheelLeft->rotation += (0.7 * n - topWheelLeft->rotation) * 0.5;
+  topWheelRight->rotation = topWheelLeft->rotation;
 }
 
-void GUI::stopTimer() {
-  if (clock_) clock_->stop();
-  clock_.reset();
-}
-
-bool GUI::timerRunning() const { return clock_ && clock_->running(); }
-
-void GUI::onTimerTick() {
-  currentLevelTime += 1;
-  if (fastForward) {
-    fastForwardTimeSkip = !fastForwardTimeSkip;
-    if (fastForwardTimeSkip) currentLevelTime -= 1;
-  }
-  timerTF->setText(clockText(currentLevelTime));
-  updateNumStarsAndComment();
-}
-
-void GUI::updateNumStarsAndComment() {
-  game::Level* level = levelInPlay();
-  RunFigures f;
-  f.maxTime = level ? level->maxTime : 180;
-  f.maxGoals = level ? level->maxGoals : 3;
-  f.maxLifes = maxNumLifes;
-  f.time = currentLevelTime;
-  f.goals = currentNumGoals;
-  f.lifes = currentNumLifes;
-  StarVerdict v = starsAndComment(f);
-  currentNumStars = v.stars;
-  levelFinComment = v.comment;
-  star1->setVisible(v.stars >= 3);
-  star2->setVisible(v.stars >= 2);
+void GUI::showFigures() {
+  game::RunState* r = run();
+  timerTF->setText(game::clockText(currentLevelTime()));
+  // Before the first judgement the HUD shows the three stars a clean run keeps.
+  const int stars = r && r->stars() > 0 ? r->stars() : 3;
+  star1->setVisible(stars >= 3);
+  star2->setVisible(stars >= 2);
   star3->setVisible(true);
   star1->texScale = 1.0;
   star2->texScale = 1.0;
-  star3->texScale = std::sqrt(timeBudgetFraction(f.maxTime, f.time));
-  updateScore();
+  star3->texScale = std::sqrt(r ? r->timeBudget() : 1.0);
+  const int best = maxScore();
+  scoreBar->value = best > 0 ? static_cast<double>(currentScore()) / best : 1.0;
+  numLifesContainer->setLives(currentNumLifes());
+}
+
+void GUI::onControlsDragging(int direction, engine::Vec2 value) {
+  pending_.drags.push_back({static_cast<controls::draggingMode>(direction), value});
+}
+
+void GUI::doubleTap() { ++pending_.doubleTaps; }
+
+void GUI::startTimer() {
+  if (game::Game* g = game())
+    g->startTimer();
+  else if (auto* t = tree())
+    t->setPaused(false);
+}
+
+void GUI::stopTimer() {
+  if (game::RunState* r = run()) r->stopTimer();
+}
+
+bool GUI::timerRunning() const { return run() && run()->timerRunning(); }
+
+void GUI::onTimerTick() {
+  if (game::RunState* r = run()) r->onTimerTick();
+}
+
+void GUI::updateNumStarsAndComment() {
+  if (game::RunState* r = run()) r->updateNumStarsAndComment();
 }
 
 int GUI::updateScore() {
-  game::Level* level = levelInPlay();
-  auto* g = state::Global::instance();
-  bool goals = g && g->game && g->game->GOALsEnabled;
-  int lifeAllowance = level ? level->maxImpacts : maxNumLifes;
-  if (maxScore <= 0) {
-    maxScore = startScore(lifeAllowance, level ? level->maxGoals : 3, goals);
-    currentScore = maxScore;
-  } else {
-    RunFigures f;
-    f.maxTime = level ? level->maxTime : 180;
-    f.maxGoals = level ? level->maxGoals : 3;
-    f.maxLifes = lifeAllowance;
-    f.time = currentLevelTime;
-    f.goals = currentNumGoals;
-    f.lifes = currentNumLifes;
-    f.goalsEnabled = goals;
-    currentScore = score(f);
-  }
-  scoreBar->value = maxScore > 0 ? static_cast<double>(currentScore) / maxScore : 1.0;
-  return currentScore;
+  game::RunState* r = run();
+  return r ? r->updateScore() : 0;
 }
 
 void GUI::updateNumLifes(int num) {
-  currentNumLifes = num;
-  numLifesContainer->setLives(num);
+  if (game::RunState* r = run())
+    r->setLives(num);
+  else
+    numLifesContainer->setLives(num);
 }
 
-void GUI::updateGoals() { goalBtn->setText(std::to_string(currentNumGoals)); }
+void GUI::updateGoals() { goalBtn->setText(std::to_string(currentNumGoals())); }
 
 void GUI::onParked() {
-  stopTimer();
-  auto* g = state::Global::instance();
-  if (g && g->sfx) g->sfx->stopEngine();
-  updateNumStarsAndComment();
-  int impacts = maxNumLifes - currentNumLifes;
-  auto* t = tree();
-  if (!t) return;
-  engine::Weak<GUI> self(this);
-  t->createTimer(DELAY_BEFORE_RESULTS, false, true, this)->timeout.connect([self, impacts] {
-    GUI* gui = self.get();
-    if (!gui) return;
-    gui->levelFinished->openResults(gui->currentScore, gui->currentLevelTime, impacts, gui->currentNumGoals,
-                                    gui->currentNumStars, gui->levelFinComment);
-    gui->resultsReady.emit(gui->currentScore, gui->currentLevelTime, impacts, gui->currentNumGoals,
-                           gui->currentNumStars, gui->levelFinComment);
-  });
+  if (game::RunState* r = run()) r->park();
 }
 
 void GUI::levelFailed() {
-  auto* g = state::Global::instance();
-  if (g && g->sfx) g->sfx->stopEngine();
-  tapArea->reset();
-  stopTimer();
-  double delay = DELAY_BEFORE_FAILED_WINDOW;
-  if (goalBtn->isVisibleInTree() && !goalBtn->isOn()) {
-    buttonSignal.emit("goal", goalEvent(false));
-    delay = DELAY_BEFORE_LEVEL_FAILED;
-  }
-  auto* t = tree();
-  if (!t) return;
-  engine::Weak<GUI> self(this);
-  t->createTimer(delay, false, true, this)->timeout.connect([self] {
-    if (GUI* gui = self.get()) {
-      gui->windowLevelFailed->open();
-      gui->failedWindowRequested.emit();
-    }
-  });
+  if (game::RunState* r = run()) r->fail();
 }
 
 void GUI::onPausePressed() {
@@ -378,9 +463,10 @@ void GUI::onHelpPressed() {
 }
 
 void GUI::toggleFastForward() {
-  fastForward = !fastForward;
-  fastBtn->setOn(fastForward);
-  if (auto* t = tree()) t->setTimeScale(fastForward ? FAST_SPEED : 1.0);
+  game::Game* g = game();
+  if (!g) return;
+  g->setFastForward(!g->fastForward);
+  fastBtn->setOn(g->fastForward);
 }
 
 void GUI::onBackRequest() {
@@ -389,7 +475,7 @@ void GUI::onBackRequest() {
   if (t->paused()) {
     if (windowPause->isOpen()) {
       startTimer();
-      windowPause->close();
+      windowPause->dismiss();
     }
     // Otherwise the window on screen answers the request itself.
     return;
@@ -405,6 +491,18 @@ void GUI::process(double) {
   } else {
     goalBtn->setOpacity(1.0);
   }
+  // This frame's controls for the truck, which updates after the interface in every frame.
+  const engine::Input& in = engine::Input::get();
+  pending_.up = in.isActionPressed("ui_up");
+  pending_.down = in.isActionPressed("ui_down");
+  pending_.left = in.isActionPressed("ui_left");
+  pending_.right = in.isActionPressed("ui_right");
+  pending_.handbrake = in.isActionPressed("ui_handbrake");
+  pending_.wheelTurn = wheelControls->rotation_diff;
+  wheelControls->rotation_diff = 0.0;
+  pending_.wheelHeld = wheelControls->is_steering;
+  if (vehicle::Truck* t = currentTruck()) t->feedControls(pending_);
+  pending_ = {};
 }
 
 void GUI::unhandledInput(const engine::InputEvent& event) {

@@ -1,11 +1,14 @@
 // The in-game interface node: the HUD (clock, stars, score bar, lives, go-out button), the
-// control surfaces, every window, and the level clock with the star and score rules. It
-// registers itself as Global.gui and keeps running while the game is paused.
+// control surfaces and every window. It is a view of the run in play (game::RunState): it shows
+// the run's figures when they change and sends the player's choices back as calls. It turns every
+// control into the truck's per-frame controls value. It registers itself as Global.gui and keeps
+// running while the game is paused.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "controls/truck_controls.h"
 #include "engine/button.h"
 #include "engine/control.h"
 #include "engine/input_event.h"
@@ -13,10 +16,9 @@
 #include "engine/signal.h"
 #include "engine/timer.h"
 #include "engine/weak.h"
+#include "game/game.h"
+#include "game/run_state.h"
 
-namespace engine {
-class CanvasModulate;
-}
 namespace vehicle {
 class Truck;
 }
@@ -34,60 +36,61 @@ class PopupWindow;
 class LevelFinished;
 class LevelFailed;
 class WindowPause;
+class HudStar;
 }
 
 namespace hud {
 
 class ScoreBar;
 class LifeDots;
-class HudStar;
 
 class GUI : public engine::Control {
  public:
   // Game time scale while fast-forward is on.
-  static constexpr double FAST_SPEED = 1.8;
+  static constexpr double FAST_SPEED = game::Game::FAST_SPEED;
   // Seconds between a failure and the failure window when the scene is revealed first.
-  static constexpr double DELAY_BEFORE_LEVEL_FAILED = 4.0;
-  // Seconds between a failure and the failure window otherwise.
-  static constexpr double DELAY_BEFORE_FAILED_WINDOW = 0.5;
-  // Seconds between parking and the results window.
-  static constexpr double DELAY_BEFORE_RESULTS = 1.5;
+  static constexpr double DELAY_BEFORE_LEVEL_FAILED = game::RunState::DELAY_BEFORE_LEVEL_FAILED;
   // Seconds after start before a pending notice is shown.
   static constexpr double PENDING_MESSAGE_DELAY = 0.5;
 
   GUI();
   ~GUI() override;
 
+  // The figures of the run in play (zero, and five lives, on the menus before the first level).
   // The level clock in whole seconds.
-  int currentLevelTime = 0;
-  // Lives left in this run; change it through updateNumLifes.
-  int currentNumLifes = 0;
+  int currentLevelTime() const;
+  // Lives left in this run; change them through updateNumLifes.
+  int currentNumLifes() const;
   // The level's life allowance (its maxImpacts).
-  int maxNumLifes = 5;
+  int maxNumLifes() const;
   // Go-outs counted in this run.
-  int currentNumGoals = 0;
+  int currentNumGoals() const;
   // Stars the run would earn now, and the comment that goes with them.
-  int currentNumStars = 0;
-  std::string levelFinComment;
+  int currentNumStars() const;
+  std::string levelFinComment() const;
   // The score the run would earn now, and the start-state score of the level.
-  int currentScore = 0;
-  int maxScore = 0;
-  bool fastForward = false;
-  bool fastForwardTimeSkip = false;
+  int currentScore() const;
+  int maxScore() const;
+  bool fastForward() const;
 
-  // The truck of the current rig; assigning it through setCurrentTruck lays out the go-out button.
-  engine::Weak<vehicle::Truck> currentTruck;
-  void setCurrentTruck(vehicle::Truck* truck);
-  // The level's bay (the one that started last).
-  engine::Weak<world::Parking> currentParking;
+  // The truck and the bay of the run in play.
+  vehicle::Truck* currentTruck() const;
+  world::Parking* currentParking() const;
+  // The game this interface belongs to, and its run in play (null on the menus).
+  game::Game* game() const;
+  game::RunState* run() const;
 
   // A notice the save migration leaves for the start.
   std::string pendingMessage;
   std::string pendingMessageTitle;
 
   // The one channel of button input to the truck: "gui_input", "gas", "brake", "handbrake",
-  // "cw", "ccw", "goal". Press and release of on-screen controls arrive as events.
+  // "cw", "ccw", "goal". Press and release of on-screen controls arrive as events; each one
+  // reaches the truck as an event of its controls value.
   engine::Signal<std::string, engine::InputEvent> buttonSignal;
+  // A gesture value of the gesture area, and its double tap, for the truck.
+  void onControlsDragging(int direction, engine::Vec2 value);
+  void doubleTap();
 
   // HUD elements.
   engine::Label* timerTF = nullptr;
@@ -98,9 +101,9 @@ class GUI : public engine::Control {
   engine::Button* pauseBtn = nullptr;
   engine::Button* goalBtn = nullptr;
   LifeDots* numLifesContainer = nullptr;
-  HudStar* star1 = nullptr;
-  HudStar* star2 = nullptr;
-  HudStar* star3 = nullptr;
+  windows::HudStar* star1 = nullptr;
+  windows::HudStar* star2 = nullptr;
+  windows::HudStar* star3 = nullptr;
   ScoreBar* scoreBar = nullptr;
   windows::PopupWindow* popup = nullptr;
   windows::LevelFinished* levelFinished = nullptr;
@@ -113,23 +116,21 @@ class GUI : public engine::Control {
   world::AnimatedWheel* topSteeringWheel = nullptr;
   world::AnimatedWheel* topWheelLeft = nullptr;
   world::AnimatedWheel* topWheelRight = nullptr;
-  // The game scene's colour filter that darkens the scene around the cab.
-  engine::Weak<engine::CanvasModulate> ambient;
 
-  // Unpauses the game and (re)starts the one-second clock; the next tick is a full second away.
+  // Unpauses the game and (re)starts the run's one-second clock; the next tick is a full second away.
   void startTimer();
-  // Stops the clock timer (pausing paths, parking, failure).
+  // Stops the clock (pausing paths).
   void stopTimer();
   bool timerRunning() const;
   // One clock second.
   void onTimerTick();
   // Stars, comment and HUD stars from the present figures, then updateScore().
   void updateNumStarsAndComment();
-  // Recomputes currentScore (or, with maxScore <= 0, the start-state maximum) and the bar.
+  // Recomputes the score and the bar.
   int updateScore();
-  // Sets currentNumLifes and the life dots.
+  // Sets the lives and the life dots.
   void updateNumLifes(int num);
-  // Writes currentNumGoals into the go-out button's label.
+  // Writes the go-out count into the go-out button's label.
   void updateGoals();
   // The rig has parked: stop the clock and, 1.5 s later, show the results.
   void onParked();
@@ -154,7 +155,19 @@ class GUI : public engine::Control {
  private:
   void buildHud();
   void layoutHud();
-  std::shared_ptr<engine::Timer> clock_;
+  // A new run is in play: listen to it and show it.
+  void onRunStarted(bool restart);
+  // The run has a new truck: the go-out button, the slider, the cab view and the pictures follow it.
+  void onTruckChanged();
+  // Shows the run's figures: clock, stars, score bar, life dots.
+  void showFigures();
+  // The pictures that follow the truck after its frame update.
+  void followTruck();
+  void onLevelLoadFailed(const std::string& target);
+
+  engine::Weak<game::Game> game_;
+  // Controls given since the truck last took them.
+  controls::TruckControls pending_;
 };
 
 }  // namespace hud

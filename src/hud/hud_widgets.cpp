@@ -12,21 +12,9 @@ constexpr engine::Color BAR_BACK{0.05f, 0.06f, 0.08f, 0.7f};
 constexpr engine::Color BAR_FILL{1.0f, 0.78f, 0.25f, 1.0f};
 constexpr engine::Color DOT{0.95f, 0.3f, 0.28f, 1.0f};
 constexpr engine::Color DOT_EMPTY{1, 1, 1, 0.15f};
-constexpr engine::Color STAR{1.0f, 0.82f, 0.2f, 1.0f};
-constexpr engine::Color STAR_EDGE{0.45f, 0.3f, 0.05f, 1.0f};
 constexpr double DOT_SIZE = 18.0;
 constexpr double DOT_GAP = 8.0;
-constexpr double STAR_SIZE = 40.0;
 
-std::vector<engine::Vec2> starPoints(engine::Vec2 c, double outer) {
-  std::vector<engine::Vec2> pts;
-  for (int i = 0; i < 10; ++i) {
-    double r = i % 2 == 0 ? outer : outer * 0.45;
-    double a = -engine::PI / 2 + i * engine::PI / 5;
-    pts.push_back(c + engine::Vec2::fromAngle(a) * r);
-  }
-  return pts;
-}
 }  // namespace
 
 ScoreBar::ScoreBar() : engine::Control("scoreBar") { mouseFilter = engine::MouseFilter::Ignore; }
@@ -61,19 +49,6 @@ void LifeDots::draw(engine::Canvas& canvas) {
     canvas.drawCircle(c, DOT_SIZE / 2, DOT_EMPTY);
     if (opacity_[static_cast<size_t>(i)] > 0) canvas.drawCircle(c, DOT_SIZE / 2 - 2, DOT);
   }
-}
-
-HudStar::HudStar(std::string name) : engine::Control(std::move(name)) { mouseFilter = engine::MouseFilter::Ignore; }
-
-engine::Vec2 HudStar::contentMinSize() const { return {STAR_SIZE, STAR_SIZE}; }
-
-void HudStar::draw(engine::Canvas& canvas) {
-  engine::Vec2 c = size() * 0.5;
-  double outer = std::min(size().x, size().y) * 0.5 * texScale;
-  auto edge = starPoints(c, outer + 2);
-  canvas.drawPolygon(edge, STAR_EDGE);
-  auto pts = starPoints(c, outer);
-  canvas.drawPolygon(pts, STAR);
 }
 
 }  // namespace hud

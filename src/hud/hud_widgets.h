@@ -1,9 +1,10 @@
-// Small HUD widgets drawn in code: the score bar, the life dots and the stars.
+// Small HUD widgets drawn in code: the score bar and the life dots (the stars are windows::HudStar).
 #pragma once
 
 #include <vector>
 
 #include "engine/control.h"
+#include "windows/hud_star.h"
 
 namespace hud {
 
@@ -32,14 +33,7 @@ class LifeDots : public engine::Control {
   std::vector<double> opacity_;
 };
 
-// A HUD star: its picture `tex` can be scaled about its centre.
-class HudStar : public engine::Control {
- public:
-  explicit HudStar(std::string name);
-  // Scale of the picture about its centre.
-  double texScale = 1.0;
-  engine::Vec2 contentMinSize() const override;
-  void draw(engine::Canvas& canvas) override;
-};
+// The HUD's stars are the windows' stars.
+using windows::HudStar;
 
 }  // namespace hud

@@ -20,6 +20,15 @@ std::string& renderDriverName() {
 }
 }  // namespace
 
+const char* inputSourceName(InputSource source) {
+  switch (source) {
+    case InputSource::Gamepad: return "gamepad";
+    case InputSource::Screen: return "screen";
+    case InputSource::Keyboard: break;
+  }
+  return "keyboard";
+}
+
 Global::Global() : engine::Node("Global") {
   g_instance = this;
   // The global node keeps running on the menus, where the game is paused.

@@ -38,6 +38,10 @@ constexpr const char* GAMEPAD_NOTICE = "Gamepad controls are now available! Swit
 constexpr const char* GAMEPAD_NOTICE_TITLE = "Settings Menu";
 // The system clock in seconds since 1970.
 std::int64_t systemUnixTime();
+// Where the last steering or gas/brake input came from; shown in logs and traces by its name.
+enum class InputSource { Keyboard, Gamepad, Screen };
+// "keyboard", "gamepad" or "screen".
+const char* inputSourceName(InputSource source);
 // Gamepad binding slots.
 enum GamepadIndex { LEFT = 0, RIGHT = 1, GAS = 2, BRAKE = 3 };
 
@@ -60,10 +64,9 @@ class Global : public engine::Node {
   // Pack path -> file names in level-number order; built once at start.
   LevelCatalogue levelFiles;
 
-  // Input source of the last steering and of the last gas/brake input:
-  // "keyboard", "gamepad" or "screen".
-  std::string last_horizontal_action_type = "keyboard";
-  std::string last_vertical_action_type = "keyboard";
+  // Input source of the last steering and of the last gas/brake input.
+  InputSource last_horizontal_action_type = InputSource::Keyboard;
+  InputSource last_vertical_action_type = InputSource::Keyboard;
 
   // A notice the save migration left while no GUI was registered; the GUI shows it and clears it.
   std::string pendingMessage;

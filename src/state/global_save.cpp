@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "engine/log.h"
-#include "hud/gui.h"
 #include "state/global.h"
 
 namespace state {
@@ -82,13 +81,9 @@ void Global::reset_save() {
 void Global::remove_save() { removeStoredRecord(savePaths()); }
 
 void Global::leavePendingMessage(const std::string& message, const std::string& title) {
-  if (hud::GUI* g = gui.get()) {
-    g->pendingMessage = message;
-    g->pendingMessageTitle = title;
-  } else {
-    pendingMessage = message;
-    pendingMessageTitle = title;
-  }
+  // The interface picks it up when it shows its start notices.
+  pendingMessage = message;
+  pendingMessageTitle = title;
 }
 
 void Global::patch_save() {

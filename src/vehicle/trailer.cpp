@@ -7,8 +7,6 @@
 #include "engine/line2d.h"
 #include "engine/log.h"
 #include "engine/polygon2d.h"
-#include "game/game.h"
-#include "state/global.h"
 #include "vehicle/marker.h"
 #include "vehicle/rig_units.h"
 #include "vehicle/trailer_picture.h"
@@ -129,14 +127,16 @@ double Trailer::highlightOpacity(double degrees, int side) {
 }
 
 void Trailer::ready() {
-  auto* g = state::Global::instance();
-  const bool goals = g && g->game && g->game->GOALsEnabled;
-  redlines_->visible = !goals;
-  cross_->visible = !goals;
+  redlines_->visible = !goalsEnabled;
+  cross_->visible = !goalsEnabled;
   if (Truck* t = _truck.get())
     bodyEntered.connect([w = engine::Weak<Truck>(t)](engine::Node* body) {
       if (Truck* tr = w.get()) tr->_on_truck_body_entered(body);
     }, engine::CONNECT_DEFAULT, this);
+}
+
+void Trailer::hit_curb(engine::Node* area) {
+  if (Truck* t = _truck.get()) t->hit_curb(area);
 }
 
 void Trailer::physicsProcess(double) {

@@ -12,6 +12,7 @@
 #include "engine/weak.h"
 #include "engine/polygon2d.h"
 #include "vehicle/vehicle_scene.h"
+#include "world/rig_hooks.h"
 
 namespace engine {
 class Area2D;
@@ -23,7 +24,7 @@ class Truck;
 class TrailerPicture;
 class TyrePicture;
 
-class Trailer : public engine::RigidBody2D {
+class Trailer : public engine::RigidBody2D, public world::RigHooks {
  public:
   // Highlight opacity per degree of articulation, and the opacity offset (2.5 degrees shows nothing).
   static constexpr double HIGHLIGHT_PER_DEGREE = 0.2;
@@ -41,6 +42,10 @@ class Trailer : public engine::RigidBody2D {
   std::string trailerSize;
   // The tractor, set by the rig.
   engine::Weak<Truck> _truck;
+  // The level offers go-outs: the guide lines stay hidden. The rig sets it before the start.
+  bool goalsEnabled = false;
+  // A kerb touched the trailer: its tractor hears it.
+  void hit_curb(engine::Node* area) override;
   // Mean position of the visible axle pictures, scene px in the trailer's frame.
   engine::Vec2 averageAxlePosition{};
   // Set by some schemes; when not 0 the angular damping becomes this minus 1.

@@ -3,19 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/slider.h"
-#include "controls/tap_area.h"
 #include "controls/truck_camera.h"
-#include "controls/wheel_controls.h"
 #include "engine/area_2d.h"
-#include "engine/canvas_modulate.h"
 #include "engine/deferred.h"
-#include "engine/input.h"
 #include "engine/light2d.h"
 #include "engine/line2d.h"
 #include "engine/log.h"
-#include "game/game.h"
-#include "hud/gui.h"
 #include "sound/sfx.h"
 #include "state/global.h"
 #include "vehicle/marker.h"
@@ -25,8 +18,6 @@
 #include "vehicle/truck_picture.h"
 #include "vehicle/truck_trailer.h"
 #include "vehicle/tyre_picture.h"
-#include "world/backlight_gradient.h"
-#include "world/animated_wheel.h"
 #include "world/impact_penalty.h"
 #include "world/parking.h"
 
@@ -56,24 +47,16 @@ double moveToward(double from, double to, double step) {
   return from + (to > from ? step : -step);
 }
 
+using controls::Button;
+using controls::draggingMode;
+using controls::Press;
+using state::InputSource;
+
 state::Global* global() { return state::Global::instance(); }
-hud::GUI* gui() {
-  auto* g = global();
-  return g ? g->gui.get() : nullptr;
-}
 sound::Sfx* sfx() {
   auto* g = global();
   return g ? g->sfx.get() : nullptr;
 }
-bool goalsEnabled() {
-  auto* g = global();
-  return g && g->game && g->game->GOALsEnabled;
-}
-bool isMouseButton(const engine::InputEvent& e) { return e.type == engine::InputEvent::Type::MouseButton; }
-bool isTouchPress(const engine::InputEvent& e) {
-  return e.type == engine::InputEvent::Type::TouchPress && e.pressed;
-}
-bool isValue(const engine::InputEvent& e) { return e.type == engine::InputEvent::Type::Action; }
 }  // namespace
 
 Truck::Truck(TruckScene scene) : engine::RigidBody2D("truck"), scene_(std::move(scene)) { build(); }
@@ -110,7 +93,7 @@ void Truck::build() {
   picture_->scene = s;
   picture_->rearAxleX = REAR_PIN_X + TRUCK_BACK;
 
-  auto* cam = make<controls::TruckCamera>();
+  auto* cam = make<controls::TruckCamera>(RIG_SCALE);
   cam->position = s.cameraOffset;
   camera = cam;
 
@@ -199,9 +182,8 @@ bool Truck::saveFlag(const char* key, bool fallback) const {
 void Truck::ready() {
   setSHIFT(SHIFT);
   setTRUCK_BACK(TRUCK_BACK);
-  const bool goals = goalsEnabled();
   for (engine::Line2D* line : {greenline_.get(), greenline2_.get()})
-    if (line) line->visible = !goals;
+    if (line) line->visible = !goalsEnabled;
   if (isQueuedForDeletion()) return;
 
   bodyEntered.connect([this](engine::Node* body) { _on_truck_body_entered(body); }, engine::CONNECT_DEFAULT, this);
@@ -212,90 +194,108 @@ void Truck::ready() {
     state::SaveValue mode = g->get_save_var("controlsMode", "gestures");
     if (mode.is_string()) controlsMode = mode.get<std::string>();
   }
-  if (hud::GUI* ui = gui()) {
-    ui->setCurrentTruck(this);
-    ui->buttonSignal.connect([this](std::string name, engine::InputEvent e) { onGuiInput(name, e); },
-                             engine::CONNECT_DEFAULT, this);
-    ui->updateNumLifes(numLifes);
-  }
   for (engine::Light2D* light : {mirrorLight_.get(), driverLight_.get()})
     if (light) light->enabled = true;
   // A frame later, once the trailer is in place: the cab view of a go-out level, else the open view.
   engine::callDeferred([w = engine::Weak<Truck>(this)] {
-    if (Truck* t = w.get()) t->toggleLights(goalsEnabled(), true);
+    if (Truck* t = w.get()) t->toggleLights(t->goalsEnabled, true);
   });
 }
 
-engine::InputEvent Truck::buttonValue(bool on) {
-  engine::InputEvent e;
-  e.type = engine::InputEvent::Type::Action;
-  e.pressed = on;
-  return e;
-}
-
-void Truck::onGuiInput(const std::string& name, const engine::InputEvent& event) {
-  if (isMouseButton(event)) return;
-  const bool touch = isTouchPress(event);
-  const int slot = event.index;
+void Truck::onButton(const controls::ButtonEvent& event) {
+  if (event.press == Press::Mouse) return;
+  const bool touch = event.press == Press::Touch && event.pressed;
+  const bool value = event.press == Press::Value;
+  const int slot = event.finger;
   auto hold = [&](int button) {
     if (slot >= 0 && slot < TOUCH_SLOTS) buttonsTouchIndexes[slot] = button;
   };
   auto brakeSound = [&] {
     if (auto* s = sfx()) s->brake(static_cast<int>((speed - 15.0) / 68.0));
   };
-  if (name == "gas") {
-    if (isValue(event)) _up = event.pressed;
-    if (touch) _up = true, hold(BTN_UP);
-  } else if (name == "brake") {
-    if (isValue(event)) _down = event.pressed;
-    if (touch) _down = true, hold(BTN_DOWN);
-  } else if (name == "ccw") {
-    if (touch) _left = true, hold(BTN_LEFT);
-  } else if (name == "cw") {
-    if (touch) _right = true, hold(BTN_RIGHT);
-  } else if (name == "handbrake") {
-    if (isValue(event)) {
-      _handbrake = event.pressed;
-      if (event.pressed) brakeSound();
-    } else if (touch) {
-      _handbrake = true;
-      brakeSound();
-      hold(BTN_HANDBRAKE);
-    }
-  } else if (name == "gui_input") {
-    if (event.type == engine::InputEvent::Type::TouchPress && !event.pressed && slot >= 0 && slot < TOUCH_SLOTS) {
-      switch (buttonsTouchIndexes[slot]) {
-        case BTN_UP: _up = false; break;
-        case BTN_DOWN: _down = false; break;
-        case BTN_LEFT: _left = false; break;
-        case BTN_RIGHT: _right = false; break;
-        case BTN_HANDBRAKE: _handbrake = false; break;
-        default: break;
+  switch (event.button) {
+    case Button::Gas:
+      if (value) _up = event.pressed;
+      if (touch) _up = true, hold(BTN_UP);
+      break;
+    case Button::Brake:
+      if (value) _down = event.pressed;
+      if (touch) _down = true, hold(BTN_DOWN);
+      break;
+    case Button::Ccw:
+      if (touch) _left = true, hold(BTN_LEFT);
+      break;
+    case Button::Cw:
+      if (touch) _right = true, hold(BTN_RIGHT);
+      break;
+    case Button::Handbrake:
+      if (value) {
+        _handbrake = event.pressed;
+        if (event.pressed) brakeSound();
+      } else if (touch) {
+        _handbrake = true;
+        brakeSound();
+        hold(BTN_HANDBRAKE);
       }
-      buttonsTouchIndexes[slot] = BTN_NONE;
-    }
-  } else if (name == "goal") {
-    if (event.type == engine::InputEvent::Type::TouchPress) toggleLights(event.pressed);
+      break;
+    case Button::GuiInput:
+      if (event.press == Press::Touch && !event.pressed && slot >= 0 && slot < TOUCH_SLOTS) {
+        switch (buttonsTouchIndexes[slot]) {
+          case BTN_UP: _up = false; break;
+          case BTN_DOWN: _down = false; break;
+          case BTN_LEFT: _left = false; break;
+          case BTN_RIGHT: _right = false; break;
+          case BTN_HANDBRAKE: _handbrake = false; break;
+          default: break;
+        }
+        buttonsTouchIndexes[slot] = BTN_NONE;
+      }
+      break;
+    case Button::Goal:
+      if (event.press == Press::Touch) toggleLights(event.pressed);
+      break;
   }
 }
 
-void Truck::on_dragging_input(int direction, Vec2 value) {
-  if (direction >= 0) currentDraggingDirection = direction;
-  if (direction == -1) currentDrag.y = -value.y;
+void Truck::on_dragging_input(controls::draggingMode direction, Vec2 value) {
+  if (direction != controls::KEYBOARD_STEP) currentDraggingDirection = direction;
   switch (direction) {
-    case 2:  // HOR
-      currentDrag.x = value.x;
-      break;
-    case 1:  // VER
+    case controls::KEYBOARD_STEP:
+    case controls::VER:
       currentDrag.y = -value.y;
       break;
-    case 3:  // BOTH
+    case controls::HOR:
+      currentDrag.x = value.x;
+      break;
+    case controls::BOTH:
       currentDrag.x = value.x;
       currentDrag.y = -value.y;
       break;
     default:
       break;
   }
+}
+
+void Truck::takeControls() {
+  controls::TruckControls c;
+  std::swap(c, controls);
+  for (const auto& e : c.buttons) onButton(e);
+  for (const auto& d : c.drags) on_dragging_input(d.direction, d.value);
+  for (int i = 0; i < c.doubleTaps; ++i) on_double_tap();
+  // The held states stay for the frames that bring no new value.
+  controls.up = c.up;
+  controls.down = c.down;
+  controls.left = c.left;
+  controls.right = c.right;
+  controls.handbrake = c.handbrake;
+  controls.wheelHeld = c.wheelHeld;
+  up = c.up || _up;
+  down = c.down || _down;
+  left = c.left || _left;
+  right = c.right || _right;
+  handbrake = c.handbrake || _handbrake;
+  wheelTurn_ = c.wheelTurn;
+  wheelHeld_ = c.wheelHeld;
 }
 
 void Truck::on_double_tap() {
@@ -308,19 +308,9 @@ void Truck::on_double_tap() {
 void Truck::toggleLights(bool on, bool ignoreGoalLocked) {
   for (engine::Light2D* light : {mirrorLight_.get(), driverLight_.get(), ambientLight_.get()})
     if (light) light->enabled = on;
-  if (auto* g = global(); g && g->game)
-    if (auto* glow = g->game->backlightGradient.get()) glow->visible = on;
   if (Trailer* t = _trailer.get()) t->leftSideModulator()->visible = t->rightSideModulator()->visible = on;
-  hud::GUI* ui = gui();
-  if (ui && ui->ambient) ui->ambient->visible = on;
-  controls::TapArea* tap = ui ? ui->tapArea : nullptr;
-  if (!ignoreGoalLocked) {
-    goalLocked = !on;
-    if (goalLocked && tap) tap->reset();
-    if (tap) tap->toggle(goalLocked, !goalLocked);
-  } else if (tap) {
-    tap->toggle(goalLocked, false);
-  }
+  if (!ignoreGoalLocked) goalLocked = !on;
+  lightsToggled.emit(on, ignoreGoalLocked);
 }
 
 void Truck::hit_curb(engine::Node* area) {
@@ -335,29 +325,25 @@ void Truck::onRearWheelsEntered(engine::Node* body) {
 
 void Truck::_on_truck_body_entered(engine::Node* body) {
   if (!body || body == this) return;
-  auto known = ignoreCrushForSomeTime.find(body);
-  if (known != ignoreCrushForSomeTime.end() && known->second.node.get() != body) {
-    // A freed obstacle whose address came back: forget the old one.
-    ignoreCrushForSomeTime.erase(known);
-    known = ignoreCrushForSomeTime.end();
-  }
-  if (known != ignoreCrushForSomeTime.end()) {
+  // Handles of freed obstacles answer null, so a new node at a freed one's address is new.
+  const bool known = std::any_of(ignoreCrushForSomeTime.begin(), ignoreCrushForSomeTime.end(),
+                                 [&](const CrashMemory& m) { return m.node.get() == body; });
+  if (known) {
     engine::log::line("Double crash, ignoring");
   } else {
     const double volume = std::max(0.2, std::min(1.0, linearVelocity().length() / CRASH_VOLUME_SPEED));
     if (auto* s = sfx()) s->playSFX("sfx_crash", volume);
     if (controls::TruckCamera* cam = camera.get()) cam->shake(10.0);
-    ignoreCrushForSomeTime[body] = {engine::Weak<engine::Node>(body), MIN_CRUSH_IGNORANCE_TIME};
+    ignoreCrushForSomeTime.push_back({engine::Weak<engine::Node>(body), MIN_CRUSH_IGNORANCE_TIME});
     const bool exempt = world::hasNoImpactPenalty(body->parent());
     if (!exempt && numLifes != 0) {
       numLifes -= 1;
-      hud::GUI* ui = gui();
-      if (ui) ui->updateNumLifes(numLifes);
+      livesChanged.emit(numLifes);
       if (numLifes <= 0) {
         numLifes = 0;
         currentDrag = {};
         thrust = 0.0;
-        if (ui) ui->levelFailed();
+        outOfLives.emit();
       }
     }
   }
@@ -370,13 +356,9 @@ void Truck::process(double dt) {
   const double f = deltaFactor;
   // 2. Speed now, for coasting and the HUD wheels.
   const double v = linearVelocity().length();
+  rollingSpeed = v;
   // 3. Controls.
-  const engine::Input& in = engine::Input::get();
-  up = in.isActionPressed("ui_up") || _up;
-  down = in.isActionPressed("ui_down") || _down;
-  left = in.isActionPressed("ui_left") || _left;
-  right = in.isActionPressed("ui_right") || _right;
-  handbrake = in.isActionPressed("ui_handbrake") || _handbrake;
+  takeControls();
   // 4. Lock.
   if (parked || goalLocked) {
     currentDrag.y = 0.0;
@@ -389,14 +371,10 @@ void Truck::process(double dt) {
   thrust = thrust > 0.0 ? std::min(thrust, MAX_THRUST_FORWARD) : std::max(thrust, -MAX_THRUST_BACKWARD);
   // 16. Wheel limits.
   wheelsDir = std::clamp(wheelsDir, -MAX_WHEEL_ROTATION, MAX_WHEEL_ROTATION);
-  // 17. Front-wheel pictures.
-  const double r = 2.0 * engine::PI / MAX_WHEEL_ROTATION;
+  // 17. Front-wheel pictures (18, the HUD's steering wheel, follows frameDone).
   const double n = (wheelsDir / MAX_WHEEL_ROTATION) * engine::PI / 4.0;
   for (TyrePicture* wheel : {wheel1_.get(), wheel2_.get()})
     if (wheel) wheel->rotation = n + engine::PI / 2.0;
-  hud::GUI* ui = gui();
-  // 18. The HUD's steering wheel.
-  if (ui && ui->topSteeringWheel) ui->topSteeringWheel->rotation = wheelsDir * r;
   // 19. Contacts.
   Trailer* trailer = _trailer.get();
   const bool touching = collidingCount() > 0;
@@ -422,63 +400,48 @@ void Truck::process(double dt) {
     s->setEngineSpeed(static_cast<int>((speed - 5.0) / 45.0));
     s->setEngineBacking(speed < -10.0);
   }
-  // 26. HUD wheels.
-  if (ui && ui->topWheelLeft && ui->topWheelRight) {
-    const double spin = v / 80.0 * (speed > 0.0 ? 1.0 : -1.0);
-    ui->topWheelLeft->setSpeed(spin);
-    ui->topWheelRight->setSpeed(spin);
-    ui->topWheelLeft->rotation += (0.7 * n - ui->topWheelLeft->rotation) * 0.5;
-    ui->topWheelRight->rotation = ui->topWheelLeft->rotation;
-  }
+  // 26. The HUD wheels follow frameDone.
   // 27. Crash memory.
-  for (auto it = ignoreCrushForSomeTime.begin(); it != ignoreCrushForSomeTime.end();) {
-    it->second.timeLeft -= dt;
-    if (it->second.timeLeft < 0.0)
-      it = ignoreCrushForSomeTime.erase(it);
-    else
-      ++it;
-  }
+  for (CrashMemory& m : ignoreCrushForSomeTime) m.timeLeft -= dt;
+  std::erase_if(ignoreCrushForSomeTime, [](const CrashMemory& m) { return m.timeLeft < 0.0; });
+  frameDone.emit();
 }
 
 // Steps 5 to 14 of the frame update.
 void Truck::steerAndThrust(double dt, double f, double v) {
   auto* g = global();
-  hud::GUI* ui = gui();
-  std::string vertical = g ? g->last_vertical_action_type : std::string("keyboard");
+  InputSource vertical = g ? g->last_vertical_action_type : InputSource::Keyboard;
   // 5. Steering-wheel ratio: one turn of the wheel per full lock.
   const double r = 2.0 * engine::PI / MAX_WHEEL_ROTATION;
   // 6. The on-screen steering wheel.
-  controls::WheelControls* wc = ui ? ui->wheelControls : nullptr;
-  if (wc) {
-    wc->rotator = wheelsDir * r;
-    wheelsDir += wc->rotation_diff / r;
-    wc->rotation_diff = 0.0;
-  }
+  wheelPictureAngle = wheelsDir * r;
+  wheelsDir += wheelTurn_ / r;
+  wheelTurn_ = 0.0;
   // 7. Steering keys and buttons.
   if (left) {
     currentDrag.x = moveToward(currentDrag.x, -1.0, 3.0 * dt);
-    if (g) g->last_horizontal_action_type = "keyboard";
+    if (g) g->last_horizontal_action_type = InputSource::Keyboard;
   }
   if (right) {
     currentDrag.x = moveToward(currentDrag.x, 1.0, 3.0 * dt);
-    if (g) g->last_horizontal_action_type = "keyboard";
+    if (g) g->last_horizontal_action_type = InputSource::Keyboard;
   }
   // 8. Gas and brake keys and pedals; against the running direction they count double.
   if (up) {
     if (thrust < 0.0) thrust += THRUST_SPEED * f;
     thrust += THRUST_SPEED * f;
     currentDrag.y = moveToward(currentDrag.y, -1.0, 3.0 * dt);
-    vertical = "keyboard";
+    vertical = InputSource::Keyboard;
   }
   if (down) {
     if (thrust > 0.0) thrust -= THRUST_SPEED * f;
     thrust -= THRUST_SPEED * f;
     currentDrag.y = moveToward(currentDrag.y, 1.0, 3.0 * dt);
-    vertical = "keyboard";
+    vertical = InputSource::Keyboard;
   }
   if (g) g->last_vertical_action_type = vertical;
   // 9. Keys released.
-  if (!up && !down && vertical == "keyboard") {
+  if (!up && !down && vertical == InputSource::Keyboard) {
     thrust = moveToward(thrust, 0.0, THRUST_SPEED * f);
     currentDrag.y = moveToward(currentDrag.y, 0.0, 3.0 * dt);
   }
@@ -494,7 +457,7 @@ void Truck::steerAndThrust(double dt, double f, double v) {
     }
   }
   // 11. Gesture or gamepad thrust.
-  if (vertical != "keyboard") {
+  if (vertical != InputSource::Keyboard) {
     if (currentDrag != Vec2{} || up || down) _handbrake = false;
     const double y = currentDrag.y;
     const double target = y > 0.0 ? MAX_THRUST_FORWARD * y : (y < 0.0 ? MAX_THRUST_BACKWARD * y : 0.0);
@@ -506,17 +469,15 @@ void Truck::steerAndThrust(double dt, double f, double v) {
   // 13. Self-centring.
   if (saveFlag("steeringReturn", false)) {
     if (pedals) {
-      if (!wc || !wc->is_steering)
+      if (!wheelHeld_)
         wheelsDir = moveToward(wheelsDir, 0.0, dt * STEERING_RETURN_SPEED * STEERING_RETURN_LOCK);
-    } else if (currentDraggingDirection == 0) {
+    } else if (currentDraggingDirection == controls::NONE) {
       currentDrag.x = moveToward(currentDrag.x, 0.0, dt * STEERING_RETURN_SPEED);
     }
   }
-  // 14. Analogue steering and the slider pictures.
+  // 14. Analogue steering (the slider pictures follow frameDone).
   if (!pedals) {
     const double target = currentDrag.x * MAX_WHEEL_ROTATION;
-    if (ui && ui->steeringSlider) ui->steeringSlider->setPercent(currentDrag.x);
-    if (ui && ui->gasSlider && vertical == "keyboard") ui->gasSlider->setPercent(currentDrag.y);
     wheelsDir = moveToward(wheelsDir, target, WHEEL_ROTATION_SPEED);
     thrust += currentDrag.y * 0.075;
   }

@@ -3,21 +3,24 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "controls/truck_camera.h"
+#include "controls/truck_controls.h"
 #include "engine/area_2d.h"
 #include "engine/input_event.h"
 #include "engine/light2d.h"
 #include "engine/line2d.h"
 #include "engine/rigid_body_2d.h"
+#include "engine/signal.h"
 #include "engine/weak.h"
 #include "vehicle/marker.h"
 #include "vehicle/truck_picture.h"
 #include "vehicle/tyre_picture.h"
 #include "vehicle/vehicle_scene.h"
 #include "world/impact_penalty.h"
+#include "world/rig_hooks.h"
 
 namespace vehicle {
 
@@ -31,7 +34,7 @@ enum buttons { BTN_NONE = 0, BTN_UP = 1, BTN_DOWN = 2, BTN_LEFT = 3, BTN_RIGHT =
 // Nodes in this group (or carrying the scenery's flag) exempt what lies under them from costing a life.
 inline constexpr const char* NO_IMPACT_PENALTY_GROUP = world::NO_IMPACT_PENALTY_GROUP;
 
-class Truck : public engine::RigidBody2D {
+class Truck : public engine::RigidBody2D, public world::RigHooks {
  public:
   // Thrust limits: full forward and the magnitude of full reverse.
   static constexpr double MAX_THRUST_FORWARD = 200.0;
@@ -70,6 +73,9 @@ class Truck : public engine::RigidBody2D {
   bool _up = false, _down = false, _left = false, _right = false, _handbrake = false;
   // Set by the parking bay when the rig has parked; locks the vehicle for good.
   bool parked = false;
+  // The level offers go-outs: the cab view and the go-out lock apply. The rig sets it before the
+  // truck starts.
+  bool goalsEnabled = false;
   // True while the driver is out of the cab.
   bool goalLocked = false;
   // For touch indices 0..11, the on-screen control that finger holds.
@@ -87,7 +93,7 @@ class Truck : public engine::RigidBody2D {
     engine::Weak<engine::Node> node;
     double timeLeft = 0.0;
   };
-  std::map<const engine::Node*, CrashMemory> ignoreCrushForSomeTime;
+  std::vector<CrashMemory> ignoreCrushForSomeTime;
   // Lives left; the rig sets it to the level's maxImpacts before the truck starts.
   int numLifes = 5;
   // The control scheme: "gestures", "buttons", "steer_buttons" or "gamepad".
@@ -95,28 +101,45 @@ class Truck : public engine::RigidBody2D {
   // Analogue controls, each in -1..1: x steering (+1 right); y +1 full forward in the gesture
   // sense, moved towards -1 while gas is held on the keyboard or pedals (the gas slider's sense).
   engine::Vec2 currentDrag{};
-  // The last gesture direction received (NONE 0, VER 1, HOR 2, BOTH 3, ZOOM 4).
-  int currentDraggingDirection = 0;
+  // The last gesture direction received.
+  controls::draggingMode currentDraggingDirection = controls::NONE;
+  // What the player asks of the truck; the interface adds to it before each frame update and
+  // the truck takes it all at the start of its frame.
+  controls::TruckControls controls;
+  void feedControls(const controls::TruckControls& newer) { controls.merge(newer); }
+  // The length of the velocity at the start of the last frame update, px/s.
+  double rollingSpeed = 0.0;
+  // The on-screen steering wheel's picture angle the last frame asked for, radians.
+  double wheelPictureAngle = 0.0;
+
+  // Lives left after every life lost (the rig's levels listen, and the interface through them).
+  engine::Signal<int> livesChanged;
+  // The last life is lost.
+  engine::Signal<> outOfLives;
+  // The cab view went on or off (toggleLights); the game scene's glow and colour filter and the
+  // gesture area follow it. The second value is toggleLights' ignoreGoalLocked.
+  engine::Signal<bool, bool> lightsToggled;
+  // After every frame update, for the pictures that follow the truck (HUD wheels, sliders).
+  engine::Signal<> frameDone;
+
   // The rig's motor and trailer, set by the rig.
   engine::Weak<Motor> motor;
   engine::Weak<Trailer> _trailer;
   // The camera child `truckCamera` (gone if a caller removed it).
   engine::Weak<controls::TruckCamera> camera;
 
-  // One control event from GUI.buttonSignal: "gas", "brake", "ccw", "cw", "handbrake",
-  // "gui_input", "goal". A value press / release arrives as buttonValue(true / false).
-  void onGuiInput(const std::string& name, const engine::InputEvent& event);
-  // The event that carries a plain true / false for onGuiInput (an Action event with `pressed`).
-  static engine::InputEvent buttonValue(bool on);
-  // A gesture value (direction a draggingMode, or -1 for the keyboard gas step; value in the
-  // sliders' sense, negative y forward).
-  void on_dragging_input(int direction, engine::Vec2 value);
+  // One control event of the on-screen controls (latches, finger slots, the go-out toggle).
+  void onButton(const controls::ButtonEvent& event);
+  // A gesture value (value in the sliders' sense, negative y forward).
+  void on_dragging_input(controls::draggingMode direction, engine::Vec2 value);
   // Handbrake with brake sound.
   void on_double_tap();
   // The cab view on or off, and the go-out lock unless ignoreGoalLocked.
   void toggleLights(bool on, bool ignoreGoalLocked = false);
   // A kerb touched by the truck or the trailer: halves the velocity, then the crash rule.
-  void hit_curb(engine::Node* area);
+  void hit_curb(engine::Node* area) override;
+  // The bay's lock: sets `parked`.
+  void parkedInBay() override { parked = true; }
   // The crash rule for a new contact with `body`.
   void _on_truck_body_entered(engine::Node* body);
   // Removes the whole rig at the end of the frame.
@@ -126,6 +149,8 @@ class Truck : public engine::RigidBody2D {
   static double speedMeasure(engine::Vec2 velocity, double heading);
   // The rig this truck belongs to.
   TruckTrailer* rig() const;
+  // The pedal schemes ("buttons", "steer_buttons") steer with the on-screen wheel only.
+  bool pedalScheme() const { return controlsMode == "buttons" || controlsMode == "steer_buttons"; }
 
   // The scene it was built from.
   const TruckScene& scene() const { return scene_; }
@@ -145,14 +170,18 @@ class Truck : public engine::RigidBody2D {
 
  private:
   void build();
+  // Takes the controls given since the last frame: events in order, then the held states.
+  void takeControls();
   // Frame steps grouped as the algorithm reads them.
   void steerAndThrust(double dt, double f, double v);
-  bool pedalScheme() const { return controlsMode == "buttons" || controlsMode == "steer_buttons"; }
   bool saveFlag(const char* key, bool fallback) const;
   void onRearWheelsEntered(engine::Node* body);
   void placeMarkers();
 
   TruckScene scene_;
+  // The steering wheel's turn and hold as this frame's controls gave them.
+  double wheelTurn_ = 0.0;
+  bool wheelHeld_ = false;
   // Children made with the truck; a caller may remove them, so they are held weakly.
   engine::Weak<TruckPicture> picture_;
   engine::Weak<TyrePicture> wheel1_;

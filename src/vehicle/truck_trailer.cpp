@@ -92,6 +92,7 @@ void TruckTrailer::setupByPlaceholder(TruckPlaceholder* truckPH) {
   truck->motor = motor_;
   truckBack_->setfollowNode(truck.get());
   truck->numLifes = maxImpacts;
+  truck->goalsEnabled = goalsEnabled;
   // 2. Size and letter.
   int size = ph.trailerSize_20_28_35_40_45_48_53_100_13_7_1;
   if (!isTrailerSize(size)) {
@@ -106,6 +107,7 @@ void TruckTrailer::setupByPlaceholder(TruckPlaceholder* truckPH) {
   // 4. The trailer with its scheme, before it is in the scene.
   std::unique_ptr<Trailer> trailer = Trailer::instantiate(size);
   trailer->setAxles(letter);
+  trailer->goalsEnabled = goalsEnabled;
   trailer->position = scene_.trailerPosition;
   // 5. Cross-links.
   truck->_trailer = trailer.get();

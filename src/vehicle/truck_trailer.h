@@ -32,6 +32,8 @@ class TruckTrailer : public engine::Node2D {
 
   // Lives given to the truck; the level sets it before setup.
   int maxImpacts = 5;
+  // The level offers go-outs (cab view, guide lines hidden); the level sets it before setup.
+  bool goalsEnabled = false;
 
   // Builds the rig on the placeholder (once, right after the rig entered the level).
   void setupByPlaceholder(TruckPlaceholder* truckPH);

@@ -29,7 +29,7 @@ LevelFailed::LevelFailed() : WindowBase("levelFailed") {
 
   restartBtn->pressed.connect([this] {
     if (auto* g = state::Global::instance(); g && g->game) g->game->restartLevel();
-    close();
+    dismiss();
   });
   levelSelectBtn->pressed.connect([this] {
     // Closing the level-select page then returns to the title page; it opens here once it exists.

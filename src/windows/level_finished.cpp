@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "game/game.h"
 #include "game/level_label.h"
-#include "hud/hud_widgets.h"
+#include "windows/hud_star.h"
 #include "state/global.h"
 #include "windows/window_style.h"
 
@@ -68,7 +68,7 @@ LevelFinished::LevelFinished() : WindowBase("levelFinished") {
 
   for (int i = 0; i < 3; ++i) {
     starbg[i] = windowPanel->add(std::make_unique<StarFrame>("starbg" + std::to_string(i + 1)));
-    star[i] = starbg[i]->add(std::make_unique<hud::HudStar>("star"));
+    star[i] = starbg[i]->add(std::make_unique<HudStar>("star"));
     star[i]->setAnchors(0.1, 0.1, 0.9, 0.9);
   }
 
@@ -101,7 +101,7 @@ LevelFinished::LevelFinished() : WindowBase("levelFinished") {
 
   restartBtn->pressed.connect([this] {
     if (auto* g = state::Global::instance(); g && g->game) g->game->restartLevel();
-    close();
+    dismiss();
   });
   continueBtn->pressed.connect([this] {
     // The level-select page opens here once it exists.

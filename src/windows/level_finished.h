@@ -9,11 +9,9 @@
 #include "engine/label.h"
 #include "windows/window_base.h"
 
-namespace hud {
-class HudStar;
-}
-
 namespace windows {
+
+class HudStar;
 
 class LevelFinished : public WindowBase {
  public:
@@ -24,7 +22,7 @@ class LevelFinished : public WindowBase {
 
   engine::Label* title3 = nullptr;
   std::array<engine::Control*, 3> starbg{};
-  std::array<hud::HudStar*, 3> star{};
+  std::array<HudStar*, 3> star{};
   engine::Label* scoreValue = nullptr;
   engine::Label* best = nullptr;
   engine::Label* timeValue = nullptr;

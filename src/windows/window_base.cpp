@@ -54,6 +54,15 @@ void WindowBase::open() {
 
 void WindowBase::close() {
   if (opacity() < 1.0) return;
+  fadeOut();
+}
+
+void WindowBase::dismiss() {
+  if (!visible) return;
+  fadeOut();
+}
+
+void WindowBase::fadeOut() {
   auto tween = fade(0.0, FADE_OUT, engine::Ease::SineInOut);
   if (!tween) {
     setVisible(false);

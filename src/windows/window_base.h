@@ -17,6 +17,10 @@ class WindowBase : public engine::Control {
   virtual void open();
   // Only a fully opaque window closes; a close while it fades in is ignored.
   virtual void close();
+  // Closes whatever the fade: a window that is still fading in fades out from where it stands.
+  // For choices that change the game behind the window (resume, restart), which must never
+  // leave it over the running game.
+  void dismiss();
   bool isOpen() const { return visible; }
 
   // The card in the middle that holds the window's content.
@@ -28,6 +32,9 @@ class WindowBase : public engine::Control {
   // Lays the panel out for the screen ratio (width / height).
   virtual void layoutFor(double ratio) = 0;
   double screenRatio() const;
+
+ private:
+  void fadeOut();
 };
 
 }  // namespace windows

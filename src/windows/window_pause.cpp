@@ -1,7 +1,6 @@
 #include "windows/window_pause.h"
 
 #include "game/game.h"
-#include "hud/gui.h"
 #include "state/global.h"
 #include "windows/window_style.h"
 
@@ -21,12 +20,12 @@ WindowPause::WindowPause() : WindowBase("windowPause") {
   styleMenuButton(restartBtn);
 
   resumeBtn->pressed.connect([this] {
-    if (auto* g = state::Global::instance(); g && g->gui) g->gui->startTimer();
-    close();
+    if (auto* g = state::Global::instance(); g && g->game) g->game->startTimer();
+    dismiss();
   });
   restartBtn->pressed.connect([this] {
     if (auto* g = state::Global::instance(); g && g->game) g->game->restartLevel();
-    close();
+    dismiss();
   });
 }
 

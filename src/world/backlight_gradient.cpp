@@ -1,27 +1,20 @@
 #include "world/backlight_gradient.h"
 
 #include "engine/canvas.h"
-#include "game/game.h"
-#include "hud/gui.h"
-#include "state/global.h"
-#include "vehicle/truck.h"
 #include "world/building_art.h"
 
 namespace world {
 
 BacklightGradient::BacklightGradient(std::string name) : engine::Node2D(std::move(name)) { visible = false; }
 
-void BacklightGradient::updateTruck() {
-  const state::Global* g = state::Global::instance();
-  hud::GUI* gui = g ? g->gui.get() : nullptr;
-  currentTruck = gui ? gui->currentTruck : engine::Weak<vehicle::Truck>();
-  game::Game* game = g ? g->game.get() : nullptr;
-  visible = game && game->GOALsEnabled;
+void BacklightGradient::updateTruck(engine::Node2D* truck, bool goalsEnabled) {
+  currentTruck = truck;
+  visible = goalsEnabled;
   if (engine::Node* p = parent()) p->moveChild(this, p->childCount() - 1);
 }
 
 void BacklightGradient::process(double) {
-  if (vehicle::Truck* truck = currentTruck.get()) setGlobalTransform(truck->globalTransform());
+  if (engine::Node2D* truck = currentTruck.get()) setGlobalTransform(truck->globalTransform());
 }
 
 void BacklightGradient::draw(engine::Canvas& canvas) {

@@ -7,10 +7,6 @@
 #include "engine/texture.h"
 #include "engine/weak.h"
 
-namespace vehicle {
-class Truck;
-}
-
 namespace world {
 
 class BacklightGradient : public engine::Node2D {
@@ -21,13 +17,13 @@ class BacklightGradient : public engine::Node2D {
 
   explicit BacklightGradient(std::string name = "backlight_gradient");
 
-  // The truck it follows (the interface's current truck at the last updateTruck).
-  engine::Weak<vehicle::Truck> currentTruck;
+  // The truck it follows (the one given at the last updateTruck).
+  engine::Weak<engine::Node2D> currentTruck;
   engine::Color color{1.0f, 0.92f, 0.75f, 0.22f};
 
-  // Follows the interface's current truck; visible exactly when the level has go-outs; moves
-  // itself to the end of its parent's children so it draws above the level just added.
-  void updateTruck();
+  // Follows this truck; visible exactly when the level has go-outs; moves itself to the end of
+  // its parent's children so it draws above the level just added.
+  void updateTruck(engine::Node2D* truck, bool goalsEnabled);
 
   // Rides on the truck: takes its global transform every frame while it exists.
   void process(double dt) override;

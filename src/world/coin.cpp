@@ -5,10 +5,10 @@
 #include "engine/canvas.h"
 #include "engine/scene_tree.h"
 #include "engine/timer.h"
-#include "game/level.h"
 #include "state/global.h"
 #include "world/coin_gate.h"
 #include "world/collision_layers.h"
+#include "world/level_reset_source.h"
 
 namespace world {
 namespace {
@@ -41,7 +41,7 @@ void Coin::ready() {
   bodyEntered.connect([this](engine::Node*) { collect(); }, engine::CONNECT_DEFAULT, this);
   // The level two steps up announces its resets; coins elsewhere simply stay collected.
   engine::Node* grand = parent() ? parent()->parent() : nullptr;
-  if (auto* level = dynamic_cast<game::Level*>(grand))
+  if (auto* level = dynamic_cast<LevelResetSource*>(grand))
     level->level_reset.connect([this] { reset(); }, engine::CONNECT_DEFAULT, this);
 }
 

@@ -2,10 +2,8 @@
 
 #include "engine/area_2d.h"
 #include "engine/canvas.h"
-#include "vehicle/truck.h"
-#include "vehicle/truck_trailer.h"
 #include "world/collision_layers.h"
-#include "world/parking.h"
+#include "world/rig_hooks.h"
 #include "world/wall_geometry.h"
 
 namespace world {
@@ -15,13 +13,6 @@ const engine::Color KERB_RED = engine::Color::rgb(0xc8342c);
 const engine::Color KERB_EDGE = engine::Color::rgb(0x24262a);
 // The dark edge shows this much on each side of the blocks, px.
 constexpr double EDGE_WIDTH = 1.5;
-
-// The tractor of a trailer's rig: the trailer hands kerb reports on to it.
-vehicle::Truck* truckOfTrailer(engine::Node* trailer) {
-  for (engine::Node* n = trailer; n; n = n->parent())
-    if (auto* rig = dynamic_cast<vehicle::TruckTrailer*>(n)) return rig->_truck.get();
-  return nullptr;
-}
 
 }  // namespace
 
@@ -49,12 +40,12 @@ void Curb::ready() {
 
 void Curb::onAreaEntered(engine::Node* other) {
   if (!other || !area_) return;
+  // Every rig part above the detector hears it: the tractor, or a trailer that hands it on.
   for (engine::Node* n = other->parent(); n; n = n->parent()) {
-    vehicle::Truck* truck = dynamic_cast<vehicle::Truck*>(n);
-    if (!truck && n->isInGroup(Parking::TRAILER_GROUP)) truck = truckOfTrailer(n);
-    if (!truck) continue;
-    truck->hit_curb(area_);
-    hit.emit(truck);
+    auto* part = dynamic_cast<RigHooks*>(n);
+    if (!part) continue;
+    part->hit_curb(area_);
+    hit.emit(n);
   }
 }
 

@@ -1,5 +1,5 @@
 // A kerb: a drawn line of red and white blocks whose trigger area reports the rig's trigger
-// areas to the truck (which halves its speed and runs its crash rule).
+// areas to the rig (the truck halves its speed and runs its crash rule).
 #pragma once
 
 #include "engine/line2d.h"
@@ -8,9 +8,6 @@
 
 namespace engine {
 class Area2D;
-}
-namespace vehicle {
-class Truck;
 }
 
 namespace world {
@@ -28,8 +25,8 @@ class Curb : public engine::Line2D, public ImpactPenaltyFlag {
   // kerb is decoration only (noImpactPenalty), which removes it at start.
   engine::Area2D* area() const { return area_; }
 
-  // Announced after each report, with the truck that was told.
-  engine::Signal<vehicle::Truck*> hit;
+  // Announced after each report, with the rig part that was told.
+  engine::Signal<engine::Node*> hit;
 
   void ready() override;
   void draw(engine::Canvas& canvas) override;

@@ -8,10 +8,8 @@
 #include "engine/line2d.h"
 #include "engine/physics_body_2d.h"
 #include "engine/polygon2d.h"
-#include "hud/gui.h"
-#include "state/global.h"
-#include "vehicle/truck.h"
 #include "world/collision_layers.h"
+#include "world/rig_hooks.h"
 #include "world/world_label.h"
 
 namespace world {
@@ -23,11 +21,6 @@ const engine::Color ARROW{1.0f, 1.0f, 1.0f, 0.55f};
 const engine::Color LABEL_TEXT = engine::Color::rgb(0xffffff);
 const engine::Color LABEL_BACK{0.75f, 0.1f, 0.08f, 0.9f};
 constexpr double LABEL_FONT = 40.0;
-
-hud::GUI* currentGui() {
-  const state::Global* g = state::Global::instance();
-  return g ? g->gui.get() : nullptr;
-}
 
 using BodyList = std::vector<engine::Weak<engine::PhysicsBody2D>>;
 
@@ -104,7 +97,7 @@ Parking::Parking() : engine::Node2D("parking") {
 Parking::~Parking() = default;
 
 bool Parking::isTractor(const engine::Node* node) {
-  return node && (dynamic_cast<const vehicle::Truck*>(node) || node->isInGroup(TRUCK_GROUP));
+  return node && node->isInGroup(TRUCK_GROUP);
 }
 
 bool Parking::isTrailer(const engine::Node* node) { return node && node->isInGroup(TRAILER_GROUP); }
@@ -153,7 +146,6 @@ void Parking::updateWidth() {
 void Parking::ready() {
   sizePreview->visible = false;
   direction->visible = direct;
-  if (hud::GUI* gui = currentGui()) gui->currentParking = this;
   if (!connected_) {
     connected_ = true;
     // Every bay builds its own five shapes, so bays of one level never share one.
@@ -198,10 +190,8 @@ void Parking::onBorderExited(engine::Node* node) {
 }
 
 void Parking::onSensor(engine::Node* node, bool entered) {
-  // Only the interface's current truck turns the sensor; without an interface (tools, tests)
-  // any tractor does.
-  hud::GUI* gui = currentGui();
-  const bool counts = gui ? (gui->currentTruck && gui->currentTruck.get() == node) : isTractor(node);
+  // Only the tractor in play turns the sensor; while none is set any tractor does.
+  const bool counts = currentTractor ? currentTractor.get() == node : isTractor(node);
   if (counts) correctDirection = entered;
 }
 
@@ -215,8 +205,7 @@ void Parking::physicsProcess(double) {
   if (direct && !correctDirection) return;
   parked.emit();
   isParked = true;
-  if (auto* t = dynamic_cast<vehicle::Truck*>(truck)) t->parked = true;
-  if (hud::GUI* gui = currentGui()) gui->onParked();
+  if (auto* hooks = dynamic_cast<RigHooks*>(truck)) hooks->parkedInBay();
 }
 
 nlohmann::json Parking::trace() const {

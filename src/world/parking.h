@@ -19,9 +19,6 @@ class Area2D;
 class Line2D;
 class PhysicsBody2D;
 }  // namespace engine
-namespace vehicle {
-class Truck;
-}
 
 namespace world {
 
@@ -44,8 +41,7 @@ class Parking : public engine::Node2D {
   static constexpr double LABEL_DISTANCE = 70.0;
   // The direction sensor covers this fraction of the bay's length at its +x end.
   static constexpr double DIRECTION_SENSOR_FRACTION = 0.25;
-  // Groups that mark tractor and trailer bodies for every bay and kerb (a vehicle::Truck counts
-  // as a tractor without the group).
+  // Groups that mark tractor and trailer bodies for every bay and kerb.
   static constexpr const char* TRUCK_GROUP = "truck";
   static constexpr const char* TRAILER_GROUP = "trailer";
   // The label's text.
@@ -71,10 +67,13 @@ class Parking : public engine::Node2D {
   std::vector<engine::Weak<engine::PhysicsBody2D>> borderBodies;
   // The current truck is inside the direction sensor (direct bays).
   bool correctDirection = false;
+  // The tractor in play, the only one that turns the direction sensor; while none is set (tools,
+  // tests) any tractor does. The level sets it when it spawns a rig.
+  engine::Weak<engine::PhysicsBody2D> currentTractor;
 
   // The rig has just come fully into the bay.
   engine::Signal<> inside;
-  // The level is won (once per arming).
+  // The level is won (once per arming); the tractor is locked right after.
   engine::Signal<> parked;
 
   // With autoWidth: width = value, then the geometry is rebuilt; otherwise nothing.
@@ -106,8 +105,8 @@ class Parking : public engine::Node2D {
   // An authoring aid, hidden in play.
   engine::Node2D* sizePreview = nullptr;
 
-  // Start in play: preview hidden, direction shown for direct bays, registration as the
-  // interface's current bay, the reports connected, the geometry built.
+  // Start in play: preview hidden, direction shown for direct bays, the reports connected, the
+  // geometry built.
   void ready() override;
   // The park test, once per physics tick before the step (contacts and speeds change only
   // there), while the game runs and the bay is armed.

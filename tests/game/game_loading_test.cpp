@@ -94,15 +94,16 @@ TEST(GameLoading, ChoosingTheLevelInPlayRestartsWithoutReadingTheFile) {
   game::Level* level = h.game().currentLevel.get();
   int read = h.game().filesRead();
 
-  h.gui().currentNumGoals = 2;
+  h.game().run()->addGoal();
+  h.game().run()->addGoal();
   h.gui().popup->close();
   h.seconds(2.5);
   h.loadLevel(NORMAL, 1);
   EXPECT_EQ(h.game().filesRead(), read);
   EXPECT_EQ(h.game().currentLevel.get(), level) << "the same level node is reused";
   EXPECT_EQ(h.gui().levelID->text(), label);
-  EXPECT_EQ(h.gui().currentLevelTime, 0);
-  EXPECT_EQ(h.gui().currentNumGoals, 0);
+  EXPECT_EQ(h.gui().currentLevelTime(), 0);
+  EXPECT_EQ(h.gui().currentNumGoals(), 0);
   EXPECT_EQ(h.gui().timerTF->text(), "00:00");
   EXPECT_FALSE(h.tree().paused()) << "a restart runs at once";
 }
@@ -114,20 +115,20 @@ TEST(GameLoading, InformationHoldsTheClockUntilDismissed) {
   ASSERT_TRUE(h.gui().popup->shown());
   EXPECT_EQ(h.gui().popup->message(), "Back it in slowly.");
   h.seconds(3);
-  EXPECT_EQ(h.gui().currentLevelTime, 0);
+  EXPECT_EQ(h.gui().currentLevelTime(), 0);
   EXPECT_EQ(h.gui().timerTF->text(), "00:00");
   EXPECT_TRUE(h.tree().paused()) << "chosen from the menus, the level waits paused";
 
   h.gui().popup->okButton()->click();
   h.seconds(2.05);
   EXPECT_FALSE(h.tree().paused());
-  EXPECT_EQ(h.gui().currentLevelTime, 2);
+  EXPECT_EQ(h.gui().currentLevelTime(), 2);
   EXPECT_EQ(h.gui().timerTF->text(), "00:02");
 
   // The default text counts as no information: the clock runs at once.
   h.loadLevel("PACK", 1);
   h.seconds(1.05);
-  EXPECT_EQ(h.gui().currentLevelTime, 1);
+  EXPECT_EQ(h.gui().currentLevelTime(), 1);
 }
 
 TEST(GameLoading, PropsReturnKeepingTheirSpeedAndOtherPropsWarnOnEveryRestart) {

@@ -19,7 +19,6 @@ void startQuietLevel(GameHarness& h) {
   h.loadLevel(STRAIGHT, 0);
   if (h.gui().popup->shown()) h.gui().popup->okButton()->click();
   h.step();
-  h.gui().currentLevelTime = 0;
   h.gui().startTimer();
 }
 }  // namespace
@@ -33,9 +32,9 @@ TEST(GuiClock, PausingAndResumingWithinASecondNeverAdvancesTheClock) {
     h.step(5);
     h.gui().startTimer();
   }
-  EXPECT_EQ(h.gui().currentLevelTime, 0);
+  EXPECT_EQ(h.gui().currentLevelTime(), 0);
   h.step(61);
-  EXPECT_EQ(h.gui().currentLevelTime, 1);
+  EXPECT_EQ(h.gui().currentLevelTime(), 1);
 }
 
 TEST(GuiClock, FastForwardHalvesTheClockAndRaisesTheTickRate) {
@@ -47,7 +46,7 @@ TEST(GuiClock, FastForwardHalvesTheClockAndRaisesTheTickRate) {
   // 18 clock ticks: 18 game seconds, 10 real seconds.
   h.step(600);
   EXPECT_EQ(h.tree().physicsTicks() - ticks, 1080u) << "108 physics ticks per real second";
-  EXPECT_EQ(h.gui().currentLevelTime, 9);
+  EXPECT_EQ(h.gui().currentLevelTime(), 9);
   h.gui().toggleFastForward();
   EXPECT_DOUBLE_EQ(h.tree().timeScale(), 1.0);
 }
@@ -57,8 +56,8 @@ TEST(GuiClock, ParkingBeforeTheFirstTickKeepsTheWholeTimeShare) {
   startQuietLevel(h);
   LogCapture log;
   h.gui().onParked();
-  EXPECT_EQ(h.gui().currentScore, h.gui().maxScore);
-  EXPECT_EQ(h.gui().currentNumStars, 3);
+  EXPECT_EQ(h.gui().currentScore(), h.gui().maxScore());
+  EXPECT_EQ(h.gui().currentNumStars(), 3);
   EXPECT_DOUBLE_EQ(h.gui().star3->texScale, 1.0);
   int results = 0;
   h.gui().resultsReady.connect([&](int, int, int, int, int, std::string) { ++results; });
@@ -67,7 +66,7 @@ TEST(GuiClock, ParkingBeforeTheFirstTickKeepsTheWholeTimeShare) {
   h.seconds(0.2);
   EXPECT_EQ(results, 1) << "1.5 s after parking";
   h.seconds(3);
-  EXPECT_EQ(h.gui().currentLevelTime, 0) << "the clock stopped at the park";
+  EXPECT_EQ(h.gui().currentLevelTime(), 0) << "the clock stopped at the park";
 }
 
 TEST(GuiClock, LifeDotsShowTheLastLives) {
@@ -196,12 +195,12 @@ TEST(GuiGoOut, AGoOutCountsWhenTheDriverGetsBackIn) {
   };
   tap();  // out of the cab
   EXPECT_EQ(goalEvents, std::vector<bool>{false});
-  EXPECT_EQ(h.gui().currentNumGoals, 0) << "not counted on the way out";
+  EXPECT_EQ(h.gui().currentNumGoals(), 0) << "not counted on the way out";
   EXPECT_TRUE(goal->isOn());
   h.seconds(0.5);
   tap();  // back in
   EXPECT_EQ(goalEvents, (std::vector<bool>{false, true}));
-  EXPECT_EQ(h.gui().currentNumGoals, 1);
+  EXPECT_EQ(h.gui().currentNumGoals(), 1);
   EXPECT_EQ(goal->text(), "1");
   EXPECT_DOUBLE_EQ(goal->opacity(), 1.0) << "no blink once back in";
 }

@@ -78,8 +78,9 @@ class GameHarness {
     engine::TextureCache::get().setRoot(resources);
     engine::FontLibrary::get().setResourceRoot(resources);
     tree_ = std::make_unique<engine::SceneTree>();
-    game_ = app::buildMainScene(*tree_);
+    // The screen is known before the scene starts, as in a real run.
     resize(screen);
+    game_ = app::buildMainScene(*tree_);
     // The first frame loads the save record, as at a real start.
     step();
   }
@@ -99,10 +100,7 @@ class GameHarness {
   }
   void seconds(double s, double fps = 60.0) { step(static_cast<int>(s * fps + 0.5), 1.0 / fps); }
   void push(const engine::InputEvent& e) { tree_->pushInput(e); }
-  void resize(engine::Vec2 screen) {
-    for (engine::Node* n : tree_->nodesInGroup(engine::InterfaceLayer::GROUP))
-      static_cast<engine::InterfaceLayer*>(n)->setScreenSize(screen);
-  }
+  void resize(engine::Vec2 screen) { tree_->setScreenSize(screen); }
   void loadLevel(const std::string& pack, int index) {
     game_->loadLevel(pack, index);
     step();

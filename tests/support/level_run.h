@@ -60,8 +60,8 @@ class LevelRun {
   }
 
   hud::GUI& gui() { return harness_.gui(); }
-  vehicle::Truck* truck() { return gui().currentTruck.get(); }
-  world::Parking* bay() { return gui().currentParking.get(); }
+  vehicle::Truck* truck() { return gui().currentTruck(); }
+  world::Parking* bay() { return gui().currentParking(); }
   bool bayParked() {
     world::Parking* b = bay();
     return b && b->isParked;
@@ -74,11 +74,11 @@ class LevelRun {
     vehicle::Truck* t = truck();
     o.truckParked = t && t->parked;
     hud::GUI& g = gui();
-    o.stars = g.currentNumStars;
-    o.lives = g.currentNumLifes;
-    o.maxLives = g.maxNumLifes;
-    o.clock = g.currentLevelTime;
-    o.comment = g.levelFinComment;
+    o.stars = g.currentNumStars();
+    o.lives = g.currentNumLifes();
+    o.maxLives = g.maxNumLifes();
+    o.clock = g.currentLevelTime();
+    o.comment = g.levelFinComment();
     if (auto* gm = harness_.global().game.get())
       if (auto* level = gm->currentLevel.get()) o.maxTime = level->maxTime;
     o.parkFrame = parkFrame_;

@@ -13,7 +13,7 @@ class CameraTest : public ::testing::Test {
   engine::SceneTree tree;
   TruckCamera* cam = nullptr;
 
-  void SetUp() override { cam = tree.root()->make<TruckCamera>(); }
+  void SetUp() override { cam = tree.root()->make<TruckCamera>(vehicle::RIG_SCALE); }
 
   void wheel(double notch, int times) {
     engine::InputEvent e;

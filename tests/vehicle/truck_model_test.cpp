@@ -1,4 +1,5 @@
 // The truck's frame update and crash rule on a live rig, without an interface.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ TEST_F(TruckModel, GasFromRestReachesFullThrustInAboutSeventyFrames) {
   while (truck().thrust < Truck::MAX_THRUST_FORWARD && n < 200) frames(1), ++n;
   EXPECT_GE(n, 66);
   EXPECT_LE(n, 72);
-  EXPECT_EQ(global.last_vertical_action_type, "keyboard");
+  EXPECT_EQ(global.last_vertical_action_type, state::InputSource::Keyboard);
 }
 
 TEST_F(TruckModel, BrakeAgainstForwardThrustCountsDouble) {
@@ -88,7 +89,7 @@ TEST_F(TruckModel, PedalSchemesCoastThrustAway) {
 
 TEST_F(TruckModel, GestureReverseWhileRollingForwardBrakes) {
   spawn();
-  global.last_vertical_action_type = "screen";
+  global.last_vertical_action_type = state::InputSource::Screen;
   truck().on_dragging_input(controls::VER, {0.0, -1.0});
   frames(40);
   EXPECT_NEAR(truck().thrust, 40 * 3.0 + 40 * 0.075, 1.0);
@@ -141,7 +142,9 @@ TEST_F(TruckModel, ExemptObstacleShakesButCostsNothing) {
   truck()._on_truck_body_entered(kerb);
   EXPECT_EQ(truck().numLifes, 5);
   EXPECT_FALSE(truck().camera->shakeFinished);
-  EXPECT_EQ(truck().ignoreCrushForSomeTime.count(kerb), 1u);
+  EXPECT_EQ(std::count_if(truck().ignoreCrushForSomeTime.begin(), truck().ignoreCrushForSomeTime.end(),
+                          [&](const Truck::CrashMemory& m) { return m.node.get() == kerb; }),
+            1);
 }
 
 TEST_F(TruckModel, SingleLifeFailsOnTheFirstPenalisedCrash) {
@@ -224,31 +227,41 @@ TEST_F(TruckModel, LockedTruckHoldsTheHandbrake) {
 
 TEST_F(TruckModel, TouchSlotsHoldAndReleaseThePedals) {
   spawn();
-  engine::InputEvent press;
-  press.type = engine::InputEvent::Type::TouchPress;
-  press.pressed = true;
-  press.index = 3;
-  truck().onGuiInput("gas", press);
+  using controls::Button;
+  using controls::Press;
+  auto touch = [](Button b, bool pressed, int finger) { return controls::ButtonEvent{b, Press::Touch, pressed, finger}; };
+  truck().onButton(touch(Button::Gas, true, 3));
   EXPECT_TRUE(truck()._up);
   EXPECT_EQ(truck().buttonsTouchIndexes[3], BTN_UP);
-  engine::InputEvent mouse;
-  mouse.type = engine::InputEvent::Type::MouseButton;
-  mouse.pressed = false;
-  truck().onGuiInput("gas", mouse);
-  EXPECT_TRUE(truck()._up);
-  engine::InputEvent release = press;
-  release.pressed = false;
-  release.index = 4;
-  truck().onGuiInput("gui_input", release);
-  EXPECT_TRUE(truck()._up);
-  release.index = 3;
-  truck().onGuiInput("gui_input", release);
+  truck().onButton({Button::Gas, Press::Mouse, false, -1});
+  EXPECT_TRUE(truck()._up) << "mouse buttons are ignored";
+  truck().onButton(touch(Button::GuiInput, false, 4));
+  EXPECT_TRUE(truck()._up) << "another finger lifted";
+  truck().onButton(touch(Button::GuiInput, false, 3));
   EXPECT_FALSE(truck()._up);
   EXPECT_EQ(truck().buttonsTouchIndexes[3], BTN_NONE);
-  truck().onGuiInput("brake", Truck::buttonValue(true));
+  truck().onButton({Button::Brake, Press::Value, true, -1});
   EXPECT_TRUE(truck()._down);
-  truck().onGuiInput("brake", Truck::buttonValue(false));
+  truck().onButton({Button::Brake, Press::Value, false, -1});
   EXPECT_FALSE(truck()._down);
+}
+
+TEST_F(TruckModel, ControlsGivenBeforeAFrameAreTakenInThatFrame) {
+  spawn();
+  controls::TruckControls c;
+  c.up = true;
+  c.buttons.push_back({controls::Button::Handbrake, controls::Press::Value, true, -1});
+  truck().feedControls(c);
+  frames(1);
+  EXPECT_TRUE(truck().up);
+  EXPECT_TRUE(truck()._handbrake) << "the event reached the latch";
+  EXPECT_TRUE(truck().controls.buttons.empty()) << "events are taken once";
+  frames(1);
+  EXPECT_TRUE(truck().up) << "a held key stays held until a newer value says otherwise";
+  c = {};
+  truck().feedControls(c);
+  frames(1);
+  EXPECT_FALSE(truck().up);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(LevelFinished, ImpactIconsStarsAndGoOutLine) {
   EXPECT_EQ(r.win().goalsValue->text(), "2");
 }
 
-TEST(LevelFinished, RestartWhileFadingInRestartsAndLeavesTheWindow) {
+TEST(LevelFinished, RestartWhileFadingInRestartsAndTheWindowGoes) {
   Results r;
   r.win().openResults(500, 30, 0, 0, 3, "c");
   r.step(5);
@@ -108,9 +108,9 @@ TEST(LevelFinished, RestartWhileFadingInRestartsAndLeavesTheWindow) {
   r.win().restartBtn->click();
   r.step();
   EXPECT_TRUE(log.contains("loading level"));
-  EXPECT_TRUE(r.win().isOpen());
+  // The restarted run must not play under the old results.
   r.seconds(1);
-  EXPECT_DOUBLE_EQ(r.win().opacity(), 1.0);
+  EXPECT_FALSE(r.win().isOpen());
 }
 
 TEST(LevelFinished, ParkingOpensTheResultsAndFailingOpensTheFailureWindow) {

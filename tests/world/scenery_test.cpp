@@ -5,6 +5,8 @@
 #include "engine/static_body_2d.h"
 #include "vehicle/truck_trailer.h"
 #include "world/curb.h"
+#include "world/parking.h"
+#include "world/rig_hooks.h"
 #include "world/impact_penalty.h"
 #include "world/poly_building.h"
 #include "world/poly_outlined.h"
@@ -31,6 +33,14 @@ engine::Area2D* rigTrigger(engine::Node* body, engine::Vec2 size) {
   return body->add(std::move(area));
 }
 
+// A trailer stand-in that hands kerb reports to its tractor, as the rig's trailer does.
+class HookedTrailer : public engine::RigidBody2D, public world::RigHooks {
+ public:
+  HookedTrailer() : engine::RigidBody2D("trailer") { addToGroup(world::Parking::TRAILER_GROUP); }
+  vehicle::Truck* truck = nullptr;
+  void hit_curb(engine::Node* area) override { truck->hit_curb(area); }
+};
+
 }  // namespace
 
 class CurbTest : public WorldTest {
@@ -55,16 +65,16 @@ TEST_F(CurbTest, OneSegmentPerPairOfNeighbouringPointsFromEachPointBack) {
   }
 }
 
-TEST_F(CurbTest, ReportsTheTractorAndTheTrailersTractorButNotBareBodies) {
+TEST_F(CurbTest, ReportsEveryRigPartAboveTheDetectorButNotBareBodies) {
   world::Curb* c = curb({{0, 300}, {1000, 300}});
-  std::vector<vehicle::Truck*> told;
-  c->hit.connect([&](vehicle::Truck* t) { told.push_back(t); });
+  std::vector<engine::Node*> told;
+  c->hit.connect([&](engine::Node* t) { told.push_back(t); });
 
-  // A rig: the trailer hands its kerb reports to the rig's tractor.
   auto* rig = add(std::make_unique<vehicle::TruckTrailer>());
   vehicle::Truck* truck = tractor({100, 100}, {60, 20}, rig);
-  rig->_truck = truck;
-  engine::RigidBody2D* tr = trailer({300, 100}, {120, 20}, rig);
+  auto hooked = std::make_unique<HookedTrailer>();
+  hooked->truck = truck;
+  HookedTrailer* tr = rigBody(std::move(hooked), {300, 100}, {120, 20}, rig);
   rigTrigger(truck, {60, 20});
   rigTrigger(tr, {120, 20});
   // A tractor body without trigger areas never sets a kerb off.
@@ -79,14 +89,14 @@ TEST_F(CurbTest, ReportsTheTractorAndTheTrailersTractorButNotBareBodies) {
   tr->teleport({300, 300}, 0);
   frames(2);
   ASSERT_EQ(told.size(), 2u);
-  EXPECT_EQ(told[1], truck) << "the trailer's report goes to its tractor";
+  EXPECT_EQ(told[1], tr) << "the trailer is told, and hands the report to its tractor";
   EXPECT_NE(told[0], bare);
 }
 
 TEST_F(CurbTest, ADecorationKerbHasNoAreaAndReportsNothing) {
   world::Curb* c = curb({{0, 300}, {1000, 300}}, true);
   int reports = 0;
-  c->hit.connect([&](vehicle::Truck*) { ++reports; });
+  c->hit.connect([&](engine::Node*) { ++reports; });
   EXPECT_EQ(c->area(), nullptr);
   EXPECT_EQ(c->findChild("area"), nullptr);
   vehicle::Truck* truck = tractor({100, 300});

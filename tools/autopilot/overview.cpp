@@ -67,7 +67,7 @@ bool saveOverview(testing_support::LevelRun& run, const Flight& flight, const st
   // The interface and the cab's darkness would hide the map.
   for (engine::Node* n : run.harness().tree().nodesInGroup(engine::InterfaceLayer::GROUP))
     static_cast<engine::CanvasLayer*>(n)->visible = false;
-  if (auto* ambient = run.gui().ambient.get()) ambient->visible = false;
+  if (auto* ambient = run.harness().game().ambient.get()) ambient->visible = false;
 
   auto renderer = engine::Renderer::headless(PICTURE_WIDTH, PICTURE_HEIGHT);
   if (!renderer) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "hud/score_rules.h"
+#include "game/score_rules.h"
 
-using namespace hud;
+using namespace game;
 
 TEST(ScoreRules, ScoreExampleAndStartMaxima) {
   RunFigures f{180, 3, 5, 45, 1, 4, true};

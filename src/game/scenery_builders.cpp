@@ -1,4 +1,4 @@
-#include "world/scenery_builders.h"
+#include "game/scenery_builders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,10 @@
 #include "world/tall_wall.h"
 #include "world/wall.h"
 
-namespace world {
+namespace game {
+// The builders make the scenery's nodes; the names read as the level files name them.
+using namespace world;
+
 namespace {
 
 using game::LevelBuildContext;
@@ -367,4 +370,4 @@ void addSceneryBuilders(game::ObjectRegistry& r) {
   r.add("light", buildLight);
 }
 
-}  // namespace world
+}  // namespace game

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace hud {
+namespace game {
 
 // The figures of a run. Times in whole seconds of the level clock.
 struct RunFigures {
@@ -37,4 +37,4 @@ int score(const RunFigures& f);
 // The score of the start state (t = 0, g = 0, l = L): the level's maximum.
 int startScore(int maxLifes, int maxGoals, bool goalsEnabled);
 
-}  // namespace hud
+}  // namespace game

@@ -1,9 +1,9 @@
-#include "hud/score_rules.h"
+#include "game/score_rules.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace hud {
+namespace game {
 
 std::string clockText(int seconds) {
   if (seconds < 0) seconds = 0;
@@ -58,4 +58,4 @@ int startScore(int maxLifes, int maxGoals, bool goalsEnabled) {
   return score(f);
 }
 
-}  // namespace hud
+}  // namespace game
