@@ -16,17 +16,19 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources
 VERSION = 1
 PX_PER_FOOT = 15.5  # scene px (the level has 7.75)
 
+# The bodies' masses, damping and friction are not written: the game's built-in values
+# (src/vehicle/vehicle_scene.h) are the one copy of them. A scene may still carry a "body" (or,
+# in the rig, mass and damping beside a body's position) to override them.
 RIG = {
     "version": VERSION,
-    "motor": {"position": [76, 0], "mass": 50, "linearDamping": 11.0, "angularDamping": -1, "friction": 0},
-    "truckBack": {"position": [-180, 0], "mass": 100, "linearDamping": 0.12, "angularDamping": -1, "friction": 0},
-    "trailerBack": {"position": [-700, 0], "mass": 150, "linearDamping": 0.12, "angularDamping": -1, "friction": 0},
+    "motor": {"position": [76, 0]},
+    "truckBack": {"position": [-180, 0]},
+    "trailerBack": {"position": [-700, 0]},
     "trailerJoint": [-150, 0],
     "trailer": [0, 0],
     "axleRadius": 10,
 }
 
-TRUCK_BODY = {"mass": 60, "linearDamping": 0.12, "angularDamping": 4.0, "friction": 0.5}
 TRUCKS = {
     1: dict(SHIFT=0, TRUCK_BACK=0, MAX_WHEEL_ROTATION=0.58, front=131,
             look=dict(style="conventional", paint="#c8302c", trim="#d8d8d8")),
@@ -57,7 +59,6 @@ SCHEMES = {
     53: [[-702, -647], [-736, -681], [-837, -782], [-686, -631, -741], [-839, -784, -730, -675], [-721, -557]],
     100: [[-1318, -1266, -1368, -1215], [-507, -454]],
 }
-TRAILER_BODY = {"mass": 120, "linearDamping": 0.12, "angularDamping": 2.0, "friction": 0.5}
 FRONT = -40.0
 HALF_WIDTH = 66.0  # 8.5 ft
 LOOKS = {48: "reefer", 53: "box", 100: "box"}
@@ -73,7 +74,6 @@ def trailer(feet):
     return {
         "version": VERSION,
         "box": {"front": FRONT, "rear": round(rear, 1), "halfWidth": HALF_WIDTH},
-        "body": TRAILER_BODY,
         "previews": [{"x": x, "visible": i < len(shown)} for i, x in enumerate(xs)],
         "look": {"style": LOOKS.get(feet, "box"), "box": "#e6e6e2", "roof": "#d3d4d0", "frame": "#3a3b3f"},
     }
@@ -88,7 +88,6 @@ def truck(n):
         "MAX_WHEEL_ROTATION": t["MAX_WHEEL_ROTATION"],
         "cab": {"rear": -16, "front": t["front"], "halfWidth": 63},
         "chassis": {"rear": -225 + t["TRUCK_BACK"], "halfWidth": 52},
-        "body": TRUCK_BODY,
         "camera": [0, 0],
         "look": dict({"chassis": "#2b2b2e"}, **t["look"]),
     }

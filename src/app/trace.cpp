@@ -1,5 +1,6 @@
 #include "app/trace.h"
 
+#include "engine/camera2d.h"
 #include "engine/log.h"
 #include "game/game.h"
 #include "game/level.h"
@@ -18,6 +19,11 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
   j["frame"] = tree.frameCount();
   j["time"] = tree.gameTime();
   j["paused"] = tree.paused();
+  // The view: how much of the level a screen shows, and where.
+  if (const engine::Camera2D* cam = engine::Camera2D::currentOf(&tree)) {
+    const engine::Vec2 at = cam->globalPosition();
+    j["camera"] = {{"zoom", cam->zoom.x}, {"x", at.x}, {"y", at.y}};
+  }
   auto* global = state::Global::instance();
   game::Game* game = global ? global->game.get() : nullptr;
   hud::GUI* gui = global ? global->gui.get() : nullptr;

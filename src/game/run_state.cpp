@@ -45,7 +45,13 @@ void RunState::setBay(world::Parking* b) {
   if (bay && bay.get() == b) return;
   bay = b;
   if (!b || retired_) return;
-  b->parked.connect([this] { park(); }, engine::CONNECT_DEFAULT, this);
+  // Only this run's own rig can finish it.
+  b->parked.connect(
+      [this] {
+        const world::Parking* b = bay.get();
+        if (b && truck && b->truckBody.get() == truck.get()) park();
+      },
+      engine::CONNECT_DEFAULT, this);
 }
 
 std::shared_ptr<engine::Timer> RunState::later(double seconds) {

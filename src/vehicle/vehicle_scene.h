@@ -43,9 +43,11 @@ struct RigScene {
   engine::Vec2 trailerPosition{0, 0};
   // Radius of the three small bodies' discs, scene px (they collide with nothing).
   double axleRadius = 10.0;
-  BodySettings motor{40.0, 6.0, -1.0, 0.0};
-  BodySettings truckBack{260.0, 0.75, -1.0, 0.0};
-  BodySettings trailerBack{340.0, 0.75, -1.0, 0.0};
+  // The tuned physical settings (docs/vehicle.md says why): the only copy of them. A scene file
+  // may override any of them; the shipped ones do not.
+  BodySettings motor{50.0, 11.0, -1.0, 0.0};
+  BodySettings truckBack{100.0, 0.12, -1.0, 0.0};
+  BodySettings trailerBack{150.0, 0.12, -1.0, 0.0};
 };
 
 // How a tractor looks; drawn in code (see TruckPicture).
@@ -72,7 +74,8 @@ struct TruckScene {
   // Frame behind the cab.
   double chassisRear = -225.0;
   double chassisHalfWidth = 52.0;
-  BodySettings body{110.0, 0.75, 4.0, 0.5};
+  // Tuned, as the rig's bodies; a scene file may override them.
+  BodySettings body{60.0, 0.12, 4.0, 0.5};
   // The camera's resting offset from the truck, scene px in the truck's frame.
   engine::Vec2 cameraOffset{0, 0};
   TruckLook look;
@@ -103,7 +106,8 @@ struct TrailerScene {
   double front = -40.0;
   double rear = -861.5;
   double halfWidth = 66.0;
-  BodySettings body{240.0, 0.75, 2.0, 0.5};
+  // Tuned, as the rig's bodies; a scene file may override them.
+  BodySettings body{120.0, 0.12, 2.0, 0.5};
   std::array<AxlePreview, MAX_AXLE_PREVIEWS> previews{};
   TrailerLook look;
 };

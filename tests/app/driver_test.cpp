@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "controls/truck_camera.h"
 #include "engine/files.h"
+#include "vehicle/rig_units.h"
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +107,24 @@ TEST_F(DriverTest, LogFlagOverridesTheLogFile) {
   Outcome r = run("--headless --resources '" + dir + "/missing' --log '" + dir + "/run.log'");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(engine::files::readText(dir + "/run.log"), "resource folder not found: " + dir + "/missing\n");
+}
+
+TEST_F(DriverTest, HeadlessRunsAreZoomedForTheirScreenFromTheFirstFrame) {
+  for (engine::Vec2 size : {engine::Vec2{1280, 720}, engine::Vec2{720, 1280}}) {
+    const std::string wh = std::to_string(int(size.x)) + "x" + std::to_string(int(size.y));
+    const std::string trace = dir + "/trace.jsonl";
+    Outcome r = run("--headless --level 'CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER' 0 --frames 2 --size " + wh +
+                    " --data-dir '" + dir + "' --trace '" + trace + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    // What a window of that size shows, once laid out.
+    controls::TruckCamera window(vehicle::RIG_SCALE);
+    window.onScreenResize(size);
+    std::string first = engine::files::readText(trace).value_or("");
+    first = first.substr(0, first.find('\n'));
+    nlohmann::json frame = nlohmann::json::parse(first, nullptr, false);
+    ASSERT_TRUE(frame.contains("camera")) << first;
+    EXPECT_NEAR(frame["camera"]["zoom"].get<double>(), window.zoom.x, 1e-9) << wh;
+  }
 }
 
 TEST_F(DriverTest, CheckLevelsPassesOnTheShippedLevelsAndFailsOnABrokenOne) {

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "engine/files.h"
 #include "engine/log.h"
 #include "vehicle/axle_schemes.h"
 #include "vehicle/vehicle_scene.h"
@@ -51,6 +54,32 @@ TEST_F(SceneLog, BrokenTextFallsBackToDefaults) {
   EXPECT_NE(lines[0].find("not a JSON object"), std::string::npos);
   EXPECT_NE(lines[1].find("broken box"), std::string::npos);
   EXPECT_NE(lines[2].find("version 7"), std::string::npos);
+}
+
+bool sameBody(const BodySettings& a, const BodySettings& b) {
+  return a.mass == b.mass && a.linearDamping == b.linearDamping && a.angularDamping == b.angularDamping &&
+         a.friction == b.friction;
+}
+
+// A rig built without its scene files (a broken install) drives like the shipped one: the tuned
+// physical settings have one copy.
+TEST(VehicleSettings, MissingScenesGiveTheShippedPhysics) {
+  const std::string shipped = engine::files::resourceRoot();
+  const RigScene rig = loadRigScene();
+  const TruckScene truck = loadTruckScene(1);
+  const TrailerScene trailer = loadTrailerScene(53);
+  const auto empty = std::filesystem::temp_directory_path() / "varnock-no-vehicles";
+  std::filesystem::create_directories(empty);
+  engine::files::setResourceRoot(empty.string());
+  const RigScene bareRig = loadRigScene();
+  const TruckScene bareTruck = loadTruckScene(1);
+  const TrailerScene bareTrailer = loadTrailerScene(53);
+  engine::files::setResourceRoot(shipped);
+  EXPECT_TRUE(sameBody(rig.motor, bareRig.motor));
+  EXPECT_TRUE(sameBody(rig.truckBack, bareRig.truckBack));
+  EXPECT_TRUE(sameBody(rig.trailerBack, bareRig.trailerBack));
+  EXPECT_TRUE(sameBody(truck.body, bareTruck.body));
+  EXPECT_TRUE(sameBody(trailer.body, bareTrailer.body));
 }
 
 }  // namespace
