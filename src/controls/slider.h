@@ -1,4 +1,6 @@
-// A bar that shows a control value from -1 to 1 (the gas and steering sliders of the HUD).
+// A dragging slider: the gas and steering sliders of the gesture schemes. The gesture area moves
+// its knob target; the knob eases toward it. The gas slider stands upright with forward (-1) at
+// the top, so each knob follows the finger that moves it.
 #pragma once
 
 #include "engine/control.h"
@@ -7,18 +9,31 @@ namespace controls {
 
 class Slider : public engine::Control {
  public:
-  // Vertical sliders show gas (-1 at the forward end, the top) and brake (+1, the bottom).
+  // The knob's travel to each side, in the slider's own units.
+  static constexpr int SLIDER_MAX = 300;
+  // The knob eases toward its target at this rate per second.
+  static constexpr double KNOB_EASE = 10.0;
+
   explicit Slider(std::string name, bool vertical);
 
-  // Shows the value, clamped to -1..1.
+  int sliderMax = SLIDER_MAX;
+  // The knob's target, -sliderMax..sliderMax once set through setPercent.
+  double sliderPosition = 0.0;
+
+  // Sets the target from a value, clamped to -1..1.
   void setPercent(double value);
-  double percent() const { return percent_; }
+  // The target as a value; not clamped (the gesture area moves the target directly).
+  double getPercent() const { return sliderPosition / sliderMax; }
+  double percent() const { return getPercent(); }
+  // Where the knob is drawn now, as a value.
+  double knob() const { return knob_ / sliderMax; }
   bool vertical() const { return vertical_; }
 
+  void process(double dt) override;
   void draw(engine::Canvas& canvas) override;
 
  private:
-  double percent_ = 0.0;
+  double knob_ = 0.0;
   bool vertical_;
 };
 

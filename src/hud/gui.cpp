@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "controls/button_controls.h"
 #include "controls/slider.h"
 #include "controls/tap_area.h"
 #include "controls/wheel_controls.h"
@@ -43,6 +44,8 @@ constexpr double CLUSTER_W = 300.0;
 constexpr double CLUSTER_H = 132.0;
 constexpr double MARGIN = 16.0;
 constexpr double BUTTON = 72.0;
+// Thickness of the gas and steering sliders, interface units.
+constexpr double SLIDER_THICK = 44.0;
 
 // A rounded dark card behind the top-right figures.
 class Card : public engine::Control {
@@ -126,6 +129,28 @@ void GUI::buildHud() {
   steeringSlider = add(std::make_unique<controls::Slider>("steeringSlider", false));
   wheelControls = add(std::make_unique<controls::WheelControls>());
   wheelControls->hide();
+  buttonControls = add(std::make_unique<controls::ButtonControls>());
+  buttonControls->hide();
+  // A pedal's press belongs to it: the button input reaches the truck, the frame is stamped, and
+  // the gesture area learns that this finger is taken.
+  buttonControls->report.connect([this](const std::string& name, bool held, int finger) {
+    remember_last_button_press();
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::Action;
+    e.pressed = held;
+    buttonSignal.emit(name, e);
+    if (held)
+      tapArea->fingerPressed(finger, {});
+    else
+      tapArea->fingerReleased(finger);
+  });
+  tapArea->gasSlider = gasSlider;
+  tapArea->steeringSlider = steeringSlider;
+  tapArea->wasJustButtonPress = [this] { return was_just_button_press(); };
+  tapArea->truckSpeed = [this]() -> std::optional<double> {
+    if (vehicle::Truck* t = currentTruck()) return t->speed;
+    return std::nullopt;
+  };
   topSteeringWheel = add(std::make_unique<world::AnimatedWheel>("topSteeringWheel"));
   topWheelLeft = add(std::make_unique<world::AnimatedWheel>("topWheelLeft"));
   topWheelRight = add(std::make_unique<world::AnimatedWheel>("topWheelRight"));
@@ -151,6 +176,11 @@ void GUI::buildHud() {
   });
   // The toggle state read here is the one from before this tap takes effect.
   goalBtn->buttonDown.connect([this] {
+    // In "buttons" the wheel and the pedals go while the driver is out.
+    if (controlsMode_ == "buttons") {
+      buttonControls->setVisible(goalBtn->isOn());
+      wheelControls->setVisible(goalBtn->isOn());
+    }
     if (!goalBtn->isOn()) {
       buttonSignal.emit("goal", goalEvent(false));
     } else {
@@ -200,13 +230,19 @@ void GUI::layoutHud() {
   place(hintBtn);
   place(helpBtn);
 
-  double sliderLen = portrait ? 320 : 260;
-  gasSlider->setAnchors(1, 1, 1, 1);
-  gasSlider->setOffsets(-MARGIN - 36, -MARGIN - sliderLen, -MARGIN, -MARGIN);
-  steeringSlider->setAnchors(0, 1, 0, 1);
-  steeringSlider->setOffsets(MARGIN, -MARGIN - 36, MARGIN + sliderLen, -MARGIN);
-  wheelControls->setAnchors(0, 1, 0, 1);
-  wheelControls->setOffsets(MARGIN, -MARGIN - 220, MARGIN + 220, -MARGIN);
+  // The steering slider across the bottom, the gas slider upright at the right edge; portrait
+  // screens give them more of their short side.
+  const double ratio = layer ? layer->ratio() : 4.0 / 3.0;
+  const double gasLen = 300.0 * (portrait ? 0.6 + 0.4 / ratio : 0.7) * 1.3;
+  const double steerLen = 300.0 * (portrait ? 1.4 : 1.0) * 1.6;
+  const double steerLift = portrait ? (gesturesButtons_ ? 300.0 : 90.0) : 30.0;
+  gasSlider->setAnchors(1, 0.5, 1, 0.5);
+  gasSlider->setOffsets(-MARGIN - SLIDER_THICK, -gasLen / 2 + 60, -MARGIN, gasLen / 2 + 60);
+  steeringSlider->setAnchors(0.5, 1, 0.5, 1);
+  steeringSlider->setOffsets(-steerLen / 2, -steerLift - SLIDER_THICK, steerLen / 2, -steerLift);
+  if (layer) tapArea->screenRect = layer->screenSize();
+  wheelControls->onScreenResize(ratio, flipButtons_);
+  buttonControls->layoutFor(ratio, flipButtons_);
 
   engine::Vec2 screen = layer ? layer->size() : engine::INTERFACE_BASE_SIZE;
   topSteeringWheel->position = {screen.x * 0.5, 44};
@@ -339,6 +375,7 @@ void GUI::onTruckChanged() {
   goalBtn->setOn(false);
   goalBtn->setVisible(r && r->limits().goalsEnabled);
   gasSlider->setPercent(0);
+  wheelControls->truckPresent = truck != nullptr;
   layoutHud();
   if (!truck) return;
   truck->lightsToggled.connect(
@@ -484,6 +521,11 @@ void GUI::onBackRequest() {
 }
 
 void GUI::process(double) {
+  // The scheme applies once the save record is read (on the first frame, before this).
+  if (!controlsApplied_) {
+    controlsApplied_ = true;
+    updateControls();
+  }
   // The go-out button blinks while the driver is out.
   if (goalBtn->isOn()) {
     double ms = tree() ? static_cast<double>(tree()->msecSinceStart()) : 0.0;
@@ -503,6 +545,49 @@ void GUI::process(double) {
   pending_.wheelHeld = wheelControls->is_steering;
   if (vehicle::Truck* t = currentTruck()) t->feedControls(pending_);
   pending_ = {};
+}
+
+void GUI::input(const engine::InputEvent& event) {
+  // Before anything else handles it: a finger lifted anywhere lets go of the pedal it held.
+  buttonSignal.emit("gui_input", event);
+}
+
+void GUI::remember_last_button_press() {
+  if (auto* t = tree()) buttonFrame_ = static_cast<long long>(t->frameCount());
+}
+
+bool GUI::was_just_button_press() const {
+  auto* t = tree();
+  return t && static_cast<long long>(t->frameCount()) - buttonFrame_ <= 1;
+}
+
+void GUI::updateControls() {
+  auto* g = state::Global::instance();
+  auto flag = [g](const char* key, bool fallback) {
+    state::SaveValue v = g ? g->get_save_var(key, fallback) : state::SaveValue(fallback);
+    return v.is_boolean() ? v.get<bool>() : fallback;
+  };
+  state::SaveValue mode = g ? g->get_save_var("controlsMode", "gestures") : state::SaveValue("gestures");
+  controlsMode_ = mode.is_string() ? mode.get<std::string>() : std::string("gestures");
+  flipButtons_ = flag("flip_buttons", false);
+  gesturesButtons_ = flag("gestures_btns", true);
+
+  buttonControls->hide();
+  wheelControls->hide();
+  if (controlsMode_ == "buttons" || controlsMode_ == "steer_buttons") {
+    tapArea->setAnchors(0, 0, 1, 0.75);
+    buttonControls->show();
+    wheelControls->show();
+  } else if (controlsMode_ == "gestures") {
+    tapArea->setAnchors(0, 0, 1, 1);
+    buttonControls->setVisible(gesturesButtons_);
+  }
+  // "gamepad" leaves the gesture area as it was.
+  wheelControls->controlsMode = controlsMode_;
+  wheelControls->truckPresent = currentTruck() != nullptr;
+  tapArea->setControlsMode(controlsMode_);
+  layoutHud();
+  if (vehicle::Truck* t = currentTruck()) t->controlsMode = controlsMode_;
 }
 
 void GUI::unhandledInput(const engine::InputEvent& event) {

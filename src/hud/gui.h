@@ -27,6 +27,7 @@ class Parking;
 class AnimatedWheel;
 }
 namespace controls {
+class ButtonControls;
 class Slider;
 class TapArea;
 class WheelControls;
@@ -91,6 +92,15 @@ class GUI : public engine::Control {
   // A gesture value of the gesture area, and its double tap, for the truck.
   void onControlsDragging(int direction, engine::Vec2 value);
   void doubleTap();
+  // Applies the saved scheme (`controlsMode`), `flip_buttons` and `gestures_btns` to the control
+  // surfaces, the gesture area and the truck.
+  void updateControls();
+  // The frame stamp of on-screen button input: a finger press in that frame or the next belongs
+  // to the button, not to the gesture area.
+  void remember_last_button_press();
+  bool was_just_button_press() const;
+  // The scheme in effect.
+  const std::string& controlsMode() const { return controlsMode_; }
 
   // HUD elements.
   engine::Label* timerTF = nullptr;
@@ -113,6 +123,7 @@ class GUI : public engine::Control {
   controls::Slider* steeringSlider = nullptr;
   controls::TapArea* tapArea = nullptr;
   controls::WheelControls* wheelControls = nullptr;
+  controls::ButtonControls* buttonControls = nullptr;
   world::AnimatedWheel* topSteeringWheel = nullptr;
   world::AnimatedWheel* topWheelLeft = nullptr;
   world::AnimatedWheel* topWheelRight = nullptr;
@@ -150,6 +161,8 @@ class GUI : public engine::Control {
 
   void ready() override;
   void process(double dt) override;
+  // Every input event reaches the truck as "gui_input" before anything else handles it.
+  void input(const engine::InputEvent& event) override;
   void unhandledInput(const engine::InputEvent& event) override;
 
  private:
@@ -166,6 +179,12 @@ class GUI : public engine::Control {
   void onLevelLoadFailed(const std::string& target);
 
   engine::Weak<game::Game> game_;
+  std::string controlsMode_ = "gestures";
+  bool flipButtons_ = false;
+  bool gesturesButtons_ = true;
+  // Frames drawn when on-screen button input last came; far in the past at start.
+  long long buttonFrame_ = -100;
+  bool controlsApplied_ = false;
   // Controls given since the truck last took them.
   controls::TruckControls pending_;
 };
