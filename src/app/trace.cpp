@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "game/game.h"
 #include "game/level.h"
+#include "controls/slider.h"
 #include "hud/gui.h"
 #include "state/global.h"
 #include "vehicle/trace_rig.h"
@@ -40,6 +41,12 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
     j["comment"] = gui->levelFinComment();
     j["lives"] = gui->currentNumLifes();
     j["fastForward"] = gui->fastForward();
+    // The controls, so every scheme can be checked from outside.
+    j["controlsMode"] = gui->controlsMode();
+    j["last_horizontal_action_type"] = state::inputSourceName(global->last_horizontal_action_type);
+    j["last_vertical_action_type"] = state::inputSourceName(global->last_vertical_action_type);
+    j["steeringSlider"] = gui->steeringSlider->getPercent();
+    j["gasSlider"] = gui->gasSlider->getPercent();
     j["popup"] = {{"shown", gui->popup->shown()}, {"title", gui->popup->title()}, {"message", gui->popup->message()}};
     if (auto* truck = gui->currentTruck())
       if (auto* rig = truck->rig()) j["rig"] = vehicle::traceRig(*rig);

@@ -55,17 +55,20 @@ ButtonControls::ButtonControls() : engine::Control("ButtonControls") {
 
 void ButtonControls::layoutFor(double ratio, bool flipped) {
   const bool portrait = ratio < 1.0;
-  // Portrait screens are narrow: the row shrinks so a thumb still spans it.
-  const double scale = portrait ? 0.5 / ratio * 0.6 : 0.8 / std::max(ratio, 1.0) * 1.4;
+  // The row keeps about the same size on the screen whatever its shape (interface units grow
+  // with the long side), so a thumb still spans it.
+  const double scale = portrait ? 0.49 / ratio : 1.42 / ratio;
   const double w = PEDAL_W * scale, gasH = GAS_H * scale, brakeH = BRAKE_H * scale, gap = GAP * scale;
   const double bottom = portrait ? MARGIN + 40.0 : MARGIN;
-  handbrakeButton->fontSize = portrait ? 34.0 : 26.0;
-  brakeButton->fontSize = gasButton->fontSize = handbrakeButton->fontSize;
+  // The longest label, BRAKE, fits the plate.
+  for (Pedal* p : {gasButton, brakeButton, handbrakeButton}) p->fontSize = w * 0.2;
   // Left to right the row reads handbrake, brake, gas on the right; flipped it mirrors, so the
   // gas stays under the outer thumb.
   Pedal* order[3] = {handbrakeButton, brakeButton, gasButton};
   if (flipped) std::swap(order[0], order[2]);
   const double rowW = 3 * w + 2 * gap;
+  reachFromSide_ = MARGIN + rowW;
+  reachFromBottom_ = bottom + gasH;
   for (int i = 0; i < 3; ++i) {
     Pedal* p = order[i];
     const double h = p == gasButton ? gasH : brakeH;

@@ -35,6 +35,14 @@ class ButtonControls : public engine::Control {
   // Lays the row out for the screen: `ratio` is width / height, `flipped` puts the pedals on the
   // left. Sizes in interface units of the parent (the whole screen).
   void layoutFor(double ratio, bool flipped);
+  // The row's extent after layoutFor, interface units: its width from the screen's side edge
+  // (margin included) and its height from the bottom edge.
+  double reachFromSide() const { return reachFromSide_; }
+  double reachFromBottom() const { return reachFromBottom_; }
+
+ private:
+  double reachFromSide_ = 0.0;
+  double reachFromBottom_ = 0.0;
 };
 
 }  // namespace controls

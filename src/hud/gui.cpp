@@ -205,6 +205,7 @@ void GUI::buildHud() {
 void GUI::layoutHud() {
   auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer());
   bool portrait = layer && layer->ratio() < 1.0;
+  const engine::Vec2 screen = layer ? layer->size() : engine::INTERFACE_BASE_SIZE;
 
   levelID->setAnchors(0, 0, 0, 0);
   levelID->setOffsets(MARGIN + BUTTON + 12, MARGIN + 20, MARGIN + BUTTON + 412, MARGIN + 52);
@@ -234,17 +235,29 @@ void GUI::layoutHud() {
   // screens give them more of their short side.
   const double ratio = layer ? layer->ratio() : 4.0 / 3.0;
   const double gasLen = 300.0 * (portrait ? 0.6 + 0.4 / ratio : 0.7) * 1.3;
-  const double steerLen = 300.0 * (portrait ? 1.4 : 1.0) * 1.6;
-  const double steerLift = portrait ? (gesturesButtons_ ? 300.0 : 90.0) : 30.0;
-  gasSlider->setAnchors(1, 0.5, 1, 0.5);
-  gasSlider->setOffsets(-MARGIN - SLIDER_THICK, -gasLen / 2 + 60, -MARGIN, gasLen / 2 + 60);
-  steeringSlider->setAnchors(0.5, 1, 0.5, 1);
-  steeringSlider->setOffsets(-steerLen / 2, -steerLift - SLIDER_THICK, steerLen / 2, -steerLift);
-  if (layer) tapArea->screenRect = layer->screenSize();
   wheelControls->onScreenResize(ratio, flipButtons_);
   buttonControls->layoutFor(ratio, flipButtons_);
+  gasSlider->setAnchors(1, 0.5, 1, 0.5);
+  gasSlider->setOffsets(-MARGIN - SLIDER_THICK, -gasLen / 2 + 60, -MARGIN, gasLen / 2 + 60);
+  // The steering slider takes the bottom edge beside the pedals; where they leave too little
+  // room (portrait) it rides above them.
+  double left = MARGIN, right = screen.x - MARGIN;
+  double lift = portrait ? 90.0 : 30.0;
+  if (buttonControls->visible) {
+    (flipButtons_ ? left : right) = flipButtons_ ? buttonControls->reachFromSide() + MARGIN
+                                                 : screen.x - buttonControls->reachFromSide() - MARGIN;
+    if (right - left < 300.0) {
+      left = MARGIN;
+      right = screen.x - MARGIN;
+      lift = buttonControls->reachFromBottom() + MARGIN;
+    }
+  }
+  const double steerLen = std::min(300.0 * (portrait ? 1.4 : 1.0) * 1.6, right - left);
+  const double mid = (left + right) / 2;
+  steeringSlider->setAnchors(0, 1, 0, 1);
+  steeringSlider->setOffsets(mid - steerLen / 2, -lift - SLIDER_THICK, mid + steerLen / 2, -lift);
+  if (layer) tapArea->screenRect = layer->screenSize();
 
-  engine::Vec2 screen = layer ? layer->size() : engine::INTERFACE_BASE_SIZE;
   topSteeringWheel->position = {screen.x * 0.5, 44};
   topWheelLeft->position = {screen.x * 0.5 - 60, 44};
   topWheelRight->position = {screen.x * 0.5 + 60, 44};
