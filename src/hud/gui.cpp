@@ -556,6 +556,14 @@ void GUI::process(double) {
   pending_.wheelTurn = wheelControls->rotation_diff;
   wheelControls->rotation_diff = 0.0;
   pending_.wheelHeld = wheelControls->is_steering;
+  // The pedal schemes steer with the wheel only; on a desktop the steering keys turn it, at the
+  // steer buttons' rate, unless a finger holds it.
+  const bool pedalScheme = controlsMode_ == "buttons" || controlsMode_ == "steer_buttons";
+  const int keyTurn = (pending_.right ? 1 : 0) - (pending_.left ? 1 : 0);
+  if (pedalScheme && keyTurn != 0 && !wheelControls->is_steering) {
+    pending_.wheelTurn += controls::WheelControls::STEER_BUTTONS_SPEED * keyTurn;
+    pending_.wheelHeld = true;
+  }
   if (vehicle::Truck* t = currentTruck()) t->feedControls(pending_);
   pending_ = {};
 }

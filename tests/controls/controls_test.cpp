@@ -254,3 +254,22 @@ TEST(Wheel, AFingerTurningTheWheelSteersTheTruck) {
   h.step();
   EXPECT_FALSE(w.is_steering);
 }
+
+TEST(Wheel, TheSteeringKeysTurnTheWheelInThePedalSchemes) {
+  for (const char* scheme : {"buttons", "steer_buttons"}) {
+    Controls h({scheme});
+    engine::InputEvent right;
+    right.type = engine::InputEvent::Type::Action;
+    right.action = "ui_right";
+    right.pressed = true;
+    right.strength = 1.0;
+    h.push(right);
+    h.step(20);
+    EXPECT_GT(h.gui().currentTruck()->wheelsDir, 0.2) << scheme;
+    right.pressed = false;
+    right.strength = 0.0;
+    h.push(right);
+    h.step(20);
+    EXPECT_GT(h.gui().currentTruck()->wheelsDir, 0.2) << scheme << ": the wheel stays where it was turned";
+  }
+}
