@@ -32,6 +32,7 @@ void Input::installDefaults() {
   bindKey("ui_right", SDLK_d);
   bindGamepadButton("ui_right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
   bindKey("ui_handbrake", SDLK_SPACE);
+  bindGamepadButton("ui_handbrake", SDL_CONTROLLER_BUTTON_A);
   bindKey("accel", SDLK_e);
   bindKey("accel", SDLK_PAGEUP);
   bindKey("decel", SDLK_q);

@@ -47,6 +47,13 @@ class LevelRun {
   static constexpr int FRAMES_AFTER_PARK = 60;
 
   LevelRun(const std::string& pack, int index) { harness_.game().loadLevel(pack, index); }
+  // The same under a control scheme, chosen through the save record as a player would.
+  LevelRun(const std::string& pack, int index, const std::string& controlsMode, bool pedalsInGestures = true) {
+    harness_.global().set_save_var("controlsMode", controlsMode, false);
+    harness_.global().set_save_var("gestures_btns", pedalsInGestures, false);
+    harness_.gui().updateControls();
+    harness_.game().loadLevel(pack, index);
+  }
 
   GameHarness& harness() { return harness_; }
   // The frame the next step() runs, counted as the command line counts it.
@@ -97,9 +104,10 @@ class LevelRun {
 };
 
 // Replays a parsed script on a level until FRAMES_AFTER_PARK frames after the park, or until
-// `maxFrames` frames have run.
-inline RunOutcome replayScript(const std::string& pack, int index, const app::InputScript& script, long maxFrames) {
-  LevelRun run(pack, index);
+// `maxFrames` frames have run; with a controlsMode, under that scheme.
+inline RunOutcome replayScript(const std::string& pack, int index, const app::InputScript& script, long maxFrames,
+                               const std::string& controlsMode = "", bool pedalsInGestures = true) {
+  LevelRun run = controlsMode.empty() ? LevelRun(pack, index) : LevelRun(pack, index, controlsMode, pedalsInGestures);
   app::InputScriptPlayer player(script.events);
   while (run.frame() < maxFrames) {
     if (run.parkFrame() >= 0 && run.frame() > run.parkFrame() + LevelRun::FRAMES_AFTER_PARK) break;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input_event.h"
 
 namespace autopilot {
@@ -20,6 +22,8 @@ class KeyScript {
   // Releases every held action.
   std::vector<engine::InputEvent> releaseAll(long frame);
   bool held(const std::string& action) const;
+  // Any one script line (a JSON object of docs/input.md); returns its events.
+  std::vector<engine::InputEvent> line(const nlohmann::ordered_json& j) { return emit(j.dump()); }
 
   // Comment lines go first in the file.
   void comment(const std::string& text) { comments_.push_back(text); }

@@ -1,5 +1,6 @@
 // tools/autopilot: finds, for every shipped level, an input script that parks the rig with three
 // stars and no impact, and writes it under tests/solutions. Run it with --help.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,12 @@ Options:
                    to --jitter px, default 40) and the reverse legs' settle drawn afresh; keep
                    the solved one whose rig ends deepest inside the bay, and print its plan
                    (copy it into the plan file, so that a plain run finds the same script)
+  --scheme NAME    drive with a control scheme's own input instead of keys: gestures (pedal
+                   touches and a steering finger), gestures_nopedals (a steering finger in the
+                   bottom quarter, keys for the gas), buttons (pedals and a finger turning the
+                   wheel), steer_buttons (pedals and the wheel's steer buttons), gamepad (stick,
+                   D-pad and A); keyboard is the default. The scheme is set in the save record
+                   before the level starts; scripts go to --out/schemes/NAME/<pack>/levelN.jsonl
   --dry-run        fly and verify, but write no script
   --verbose        print the rig's proportions and a line per second of driving
   --help           print this text
@@ -107,6 +114,7 @@ struct Settings {
   std::string plans = VARNOCK_SOURCE_DIR "/tools/autopilot/plans.json";
   std::string out = VARNOCK_SOURCE_DIR "/tests/solutions";
   std::string overview;
+  std::string scheme = "keyboard";
   bool check = false, dryRun = false, verbose = false;
   int search = 0;
   double jitter = 40.0;
@@ -135,8 +143,18 @@ std::vector<LevelId> allLevels() {
   return out;
 }
 
+// Frames a replay may take: the time limit for three stars and a margin.
+long frameLimit() { return 60L * 700; }
+
 std::string scriptPath(const Settings& s, const LevelId& id) {
-  return s.out + "/" + id.pack + "/level" + std::to_string(id.index) + ".jsonl";
+  const std::string root = s.scheme == "keyboard" ? s.out : s.out + "/schemes/" + s.scheme;
+  return root + "/" + id.pack + "/level" + std::to_string(id.index) + ".jsonl";
+}
+
+testing_support::RunOutcome replay(const Settings& s, const LevelId& id, const app::InputScript& script) {
+  if (s.scheme == "keyboard") return testing_support::replayScript(id.pack, id.index, script, frameLimit());
+  return testing_support::replayScript(id.pack, id.index, script, frameLimit(), autopilot::SchemeDriver::controlsMode(s.scheme),
+                                       autopilot::SchemeDriver::pedalsInGestures(s.scheme));
 }
 
 std::string pictureName(const LevelId& id) {
@@ -146,8 +164,6 @@ std::string pictureName(const LevelId& id) {
   return name;
 }
 
-// Frames a replay may take: the time limit for three stars and a margin.
-long frameLimit() { return 60L * 700; }
 
 std::string describe(const testing_support::RunOutcome& o) {
   char text[200];
@@ -164,7 +180,7 @@ bool checkOne(const Settings& s, const LevelId& id) {
     std::printf("%s/level%d: %s\n", id.pack.c_str(), id.index, script.error.c_str());
     return false;
   }
-  const testing_support::RunOutcome o = testing_support::replayScript(id.pack, id.index, script, frameLimit());
+  const testing_support::RunOutcome o = replay(s, id, script);
   std::printf("%s/level%d: %s%s\n", id.pack.c_str(), id.index, describe(o).c_str(), o.solved() ? "" : "  FAILED");
   return o.solved();
 }
@@ -188,6 +204,7 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
   autopilot::PilotOptions options;
   options.verbose = s.verbose && s.search == 0;
   options.maxFrames = frameLimit();
+  options.scheme = s.scheme;
   std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(autopilot::levelKey(id.pack, id.index))));
   autopilot::Flight best;
   chosen = base;
@@ -239,9 +256,9 @@ bool flyOne(const Settings& s, const autopilot::PlanBook& book, const LevelId& i
     std::printf("%s: FAILED: the script does not parse: %s\n", key.c_str(), script.error.c_str());
     return false;
   }
-  const testing_support::RunOutcome replay = testing_support::replayScript(id.pack, id.index, script, frameLimit());
-  if (!replay.solved() || replay.parkFrame != flight.outcome.parkFrame) {
-    std::printf("%s: FAILED: the replay differs: %s\n", key.c_str(), describe(replay).c_str());
+  const testing_support::RunOutcome again = replay(s, id, script);
+  if (!again.solved() || again.parkFrame != flight.outcome.parkFrame) {
+    std::printf("%s: FAILED: the replay differs: %s\n", key.c_str(), describe(again).c_str());
     return false;
   }
   std::printf("%s: %s, %zu lines\n", key.c_str(), flight.message.c_str(), flight.scriptLines);
@@ -274,6 +291,13 @@ int main(int argc, char** argv) {
       value(s.out);
     } else if (a == "--overview") {
       value(s.overview);
+    } else if (a == "--scheme") {
+      value(s.scheme);
+      const auto& known = autopilot::SchemeDriver::schemes();
+      if (std::find(known.begin(), known.end(), s.scheme) == known.end()) {
+        std::fprintf(stderr, "autopilot: unknown scheme \"%s\" (see --help)\n", s.scheme.c_str());
+        return 2;
+      }
     } else if (a == "--search" || a == "--jitter") {
       std::string v;
       value(v);

@@ -64,13 +64,19 @@ engine::InterfaceLayer* layerOf(engine::Node* node) {
 }  // namespace
 
 Pilot::Pilot(std::string pack, int index, Plan plan, PilotOptions options)
-    : pack_(std::move(pack)), index_(index), plan_(std::move(plan)), options_(options), run_(pack_, index_) {}
+    : pack_(std::move(pack)),
+      index_(index),
+      plan_(std::move(plan)),
+      options_(options),
+      run_(pack_, index_, SchemeDriver::controlsMode(options.scheme), SchemeDriver::pedalsInGestures(options.scheme)),
+      driver_(options.scheme) {}
 
 void Pilot::push(std::vector<engine::InputEvent> events) {
   for (auto& e : events) pending_.push_back(std::move(e));
 }
 
 void Pilot::step() {
+  push(driver_.tick(run_.frame(), run_));
   run_.step(pending_);
   pending_.clear();
 }
@@ -84,9 +90,9 @@ bool Pilot::clickThroughPopup(std::string& error) {
     Vec2 at = ok->globalRect().center();
     if (layer) at = layer->unitsToScreen(at);
     const int x = static_cast<int>(std::lround(at.x)), y = static_cast<int>(std::lround(at.y));
-    push(keys_.mouse(run_.frame(), true, x, y));
+    push(driver_.script().mouse(run_.frame(), true, x, y));
     step();
-    push(keys_.mouse(run_.frame(), false, x, y));
+    push(driver_.script().mouse(run_.frame(), false, x, y));
     step();
   }
   const long until = run_.frame() + START_WAIT;
@@ -95,6 +101,10 @@ bool Pilot::clickThroughPopup(std::string& error) {
     error = "the level did not start after the popup was dismissed";
     return false;
   }
+  // Touch controls work once the information window has faded away; keys never waited for it.
+  if (options_.scheme != "keyboard")
+    while (popup && popup->isOpen() && run_.frame() < until + START_WAIT) step();
+  push(driver_.start(run_.frame(), run_));
   return true;
 }
 
@@ -162,16 +172,22 @@ double Pilot::steeringFor(const Leg& leg, const Path& path, double s, const RigP
 
 void Pilot::steerTowards(double wheelAngle, double deadband) {
   const double want = std::clamp(wheelAngle / geometry_.maxSteer, -1.0, 1.0);
-  const double now = run_.truck()->currentDrag.x;
   const long f = run_.frame();
-  if (keys_.held(RIGHT)) {
-    if (now >= want - INPUT_STEP / 2.0) push(keys_.set(f, RIGHT, false));
-  } else if (keys_.held(LEFT)) {
-    if (now <= want + INPUT_STEP / 2.0) push(keys_.set(f, LEFT, false));
+  if (driver_.turnsToTarget()) {
+    // Within the deadband the wheel is left where it is, as a key would be.
+    const double now = driver_.steeringNow(run_);
+    if (std::fabs(want - now) > deadband || std::fabs(want - now) > INPUT_STEP / 2.0) push(driver_.steerTo(f, want, run_));
+    return;
+  }
+  const double now = driver_.steeringNow(run_);
+  if (driver_.held(RIGHT)) {
+    if (now >= want - INPUT_STEP / 2.0) push(driver_.set(f, RIGHT, false));
+  } else if (driver_.held(LEFT)) {
+    if (now <= want + INPUT_STEP / 2.0) push(driver_.set(f, LEFT, false));
   } else if (want - now > deadband) {
-    push(keys_.set(f, RIGHT, true));
+    push(driver_.set(f, RIGHT, true));
   } else if (now - want > deadband) {
-    push(keys_.set(f, LEFT, true));
+    push(driver_.set(f, LEFT, true));
   }
 }
 
@@ -203,7 +219,7 @@ bool Pilot::driveLeg(const Leg& leg, std::string& error) {
   if (options_.verbose && path.tightestRadius() < 1e9)
     std::fprintf(stderr, "  path %.0f px, tightest corner radius %.0f px\n", path.length(), path.tightestRadius());
   const char* gas = leg.reverse ? BRAKE : GAS;
-  push(keys_.set(run_.frame(), leg.reverse ? GAS : BRAKE, false));
+  push(driver_.set(run_.frame(), leg.reverse ? GAS : BRAKE, false));
   bool coasting = false;
   double s = 0.0;
   long standingSince = -1;
@@ -249,7 +265,7 @@ bool Pilot::driveLeg(const Leg& leg, std::string& error) {
     const double wheel = steeringFor(leg, path, s, pose);
     steerTowards(wheel, plan_.steerDeadband);
     const bool handbrake = !leg.fast || coasting;
-    push(keys_.set(f, HANDBRAKE, handbrake));
+    push(driver_.set(f, HANDBRAKE, handbrake));
     const bool standing = std::fabs(pose.speed) < STOP_SPEED && pose.bodySpeed < STOP_SPEED;
     if (!coasting && remaining <= coastDistance(pose, true)) {
       coasting = true;
@@ -259,7 +275,7 @@ bool Pilot::driveLeg(const Leg& leg, std::string& error) {
     } else if (coasting && standing && remaining > CREEP_GAP) {
       coasting = false;
     }
-    push(keys_.set(f, gas, !coasting));
+    push(driver_.set(f, gas, !coasting));
     if (options_.verbose && f % 60 == 0)
       std::fprintf(stderr,
                    "  f%ld s %.0f/%.0f at (%.0f, %.0f) off %.1f head %.3f/%.3f hitch %.3f/%.3f wheel %.3f speed %.1f%s\n",
@@ -315,7 +331,7 @@ Flight Pilot::fly() {
       return flight_;
     }
   }
-  push(keys_.releaseAll(run_.frame()));
+  push(driver_.releaseAll(run_.frame()));
   const long until = run_.frame() + testing_support::LevelRun::FRAMES_AFTER_PARK;
   while (run_.frame() <= until) step();
   flight_.outcome = run_.outcome();
@@ -324,10 +340,10 @@ Flight Pilot::fly() {
   flight_.message = "parked in frame " + std::to_string(o.parkFrame) + ", clock " + std::to_string(o.clock) +
                     " s of " + std::to_string(o.maxTime) + ", " + std::to_string(o.stars) + " stars, lives " +
                     std::to_string(o.lives) + "/" + std::to_string(o.maxLives);
-  keys_.comment(pack_ + " level" + std::to_string(index_) + ": written by tools/autopilot, do not edit by hand");
-  keys_.comment(flight_.message);
-  flight_.script = keys_.text();
-  flight_.scriptLines = keys_.size();
+  driver_.script().comment(pack_ + " level" + std::to_string(index_) + ": written by tools/autopilot, do not edit by hand");
+  driver_.script().comment(flight_.message);
+  flight_.script = driver_.script().text();
+  flight_.scriptLines = driver_.script().size();
   return flight_;
 }
 

@@ -16,6 +16,7 @@
 
 #include "engine/math.h"
 #include "key_script.h"
+#include "scheme_driver.h"
 #include "level_run.h"
 #include "path.h"
 #include "plan.h"
@@ -30,6 +31,8 @@ struct PilotOptions {
   long clickFrame = 40;
   // Prints a line per second of driving to stderr.
   bool verbose = false;
+  // The control scheme it drives with (SchemeDriver::schemes()).
+  std::string scheme = "keyboard";
 };
 
 // What a flight did.
@@ -75,7 +78,7 @@ class Pilot {
   Plan plan_;
   PilotOptions options_;
   testing_support::LevelRun run_;
-  KeyScript keys_;
+  SchemeDriver driver_;
   std::vector<engine::InputEvent> pending_;
   RigGeometry geometry_;
   BayPose bay_;
