@@ -80,9 +80,15 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, Solution, testing::ValuesIn(shippedLevel
 TEST(Solutions, EveryScriptBelongsToAShippedLevel) {
   std::vector<std::string> expected;
   for (const ShippedLevel& level : shippedLevels()) expected.push_back(fs::path(scriptFile(level)).lexically_normal());
+  // The per-scheme scripts under schemes/ mirror the same layout, one folder per scheme.
+  const fs::path schemes = fs::path(VARNOCK_SOLUTIONS_DIR) / "schemes";
   for (const auto& entry : fs::recursive_directory_iterator(VARNOCK_SOLUTIONS_DIR)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".jsonl") continue;
-    const std::string path = entry.path().lexically_normal();
+    fs::path file = entry.path().lexically_normal();
+    const fs::path inSchemes = file.lexically_relative(schemes);
+    if (!inSchemes.empty() && *inSchemes.begin() != "..")
+      file = fs::path(VARNOCK_SOLUTIONS_DIR) / inSchemes.lexically_relative(*inSchemes.begin());
+    const std::string path = file.lexically_normal();
     EXPECT_NE(std::find(expected.begin(), expected.end(), path), expected.end()) << path << " solves no shipped level";
   }
 }
