@@ -89,6 +89,7 @@ TEST(Solutions, EveryScriptBelongsToAShippedLevel) {
     if (!inSchemes.empty() && *inSchemes.begin() != "..")
       file = fs::path(VARNOCK_SOLUTIONS_DIR) / inSchemes.lexically_relative(*inSchemes.begin());
     const std::string path = file.lexically_normal();
-    EXPECT_NE(std::find(expected.begin(), expected.end(), path), expected.end()) << path << " solves no shipped level";
+    EXPECT_NE(std::find(expected.begin(), expected.end(), path), expected.end())
+        << entry.path().string() << " solves no shipped level";
   }
 }
