@@ -237,8 +237,6 @@ void GUI::layoutHud() {
   const double gasLen = 300.0 * (portrait ? 0.6 + 0.4 / ratio : 0.7) * 1.3;
   wheelControls->onScreenResize(ratio, flipButtons_);
   buttonControls->layoutFor(ratio, flipButtons_);
-  gasSlider->setAnchors(1, 0.5, 1, 0.5);
-  gasSlider->setOffsets(-MARGIN - SLIDER_THICK, -gasLen / 2 + 60, -MARGIN, gasLen / 2 + 60);
   // The steering slider takes the bottom edge beside the pedals; where they leave too little
   // room (portrait) it rides above them.
   double left = MARGIN, right = screen.x - MARGIN;
@@ -256,6 +254,12 @@ void GUI::layoutHud() {
   const double mid = (left + right) / 2;
   steeringSlider->setAnchors(0, 1, 0, 1);
   steeringSlider->setOffsets(mid - steerLen / 2, -lift - SLIDER_THICK, mid + steerLen / 2, -lift);
+  // The gas slider stands upright beside the column of HUD buttons, above the steering slider's
+  // row, so it never covers a button however many of them show.
+  const double gasRight = -MARGIN - BUTTON - 12.0;
+  const double gasBottom = lift + SLIDER_THICK + MARGIN;
+  gasSlider->setAnchors(1, 1, 1, 1);
+  gasSlider->setOffsets(gasRight - SLIDER_THICK, -gasBottom - gasLen, gasRight, -gasBottom);
   if (layer) tapArea->screenRect = layer->screenSize();
 
   topSteeringWheel->position = {screen.x * 0.5, 44};
