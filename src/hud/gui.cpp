@@ -242,8 +242,10 @@ void GUI::layoutHud() {
   double left = MARGIN, right = screen.x - MARGIN;
   double lift = portrait ? 90.0 : 30.0;
   if (buttonControls->visible) {
-    (flipButtons_ ? left : right) = flipButtons_ ? buttonControls->reachFromSide() + MARGIN
-                                                 : screen.x - buttonControls->reachFromSide() - MARGIN;
+    if (flipButtons_)
+      left = buttonControls->reachFromSide() + MARGIN;
+    else
+      right = screen.x - buttonControls->reachFromSide() - MARGIN;
     if (right - left < 300.0) {
       left = MARGIN;
       right = screen.x - MARGIN;
