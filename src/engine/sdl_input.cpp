@@ -297,7 +297,7 @@ void SdlInput::controllerAdded(int deviceIndex, std::vector<InputEvent>& out) {
   const char* name = SDL_GameControllerName(gc);
   bool device0 = controllers_.size() == 1;
   log::line(std::string("gamepad connected: ") + (name ? name : "unnamed") + (device0 ? "" : " (waits: another gamepad is in use)"));
-  // A trigger already held when the pad arrives counts now, not at its next move.
+  // A stick or button already held when the pad arrives counts now, not at its next move.
   if (device0) publishDevice0(out);
 }
 
