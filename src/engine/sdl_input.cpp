@@ -1,17 +1,73 @@
 #include "engine/sdl_input.h"
 
+#include <SDL.h>
 #include <SDL_touch.h>
 #include <SDL_version.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace engine {
 namespace {
 constexpr double AXIS_MAX = 32767.0;
+
+// Pads present before the mappings were added were judged by SDL without them; announcing
+// them again lets a pad that only the file maps be opened. SdlInput ignores repeats.
+void announcePresentControllers() {
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_CONTROLLERDEVICEADDED;
+    e.cdevice.type = SDL_CONTROLLERDEVICEADDED;
+    e.cdevice.which = i;
+    SDL_PushEvent(&e);
+  }
+}
 }  // namespace
+
+int loadGamepadMappings(const std::string& userDataDir) {
+  const std::string path = files::joinPath(userDataDir, GAMEPAD_MAPPINGS_FILE);
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    log::line("gamepad mappings: not loaded, the controller subsystem is not running");
+    return -1;
+  }
+  if (userDataDir.empty() || !files::exists(path)) {
+    log::line("gamepad mappings: SDL's built-in ones (no " + path + ")");
+    return 0;
+  }
+  // Read it ourselves: SDL would take a folder of that name for a file.
+  std::optional<std::string> text = files::readText(path);
+  if (!text) {
+    log::line("gamepad mappings: " + path + " cannot be read; using SDL's built-in ones");
+    return -1;
+  }
+  int added = 0;
+  if (!text->empty()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+    added = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
+  }
+  if (added < 0) {
+    log::line("gamepad mappings: " + path + " cannot be read (" + SDL_GetError() + "); using SDL's built-in ones");
+    return -1;
+  }
+  log::line("gamepad mappings: " + std::to_string(added) + " added from " + path);
+  if (added > 0) announcePresentControllers();
+  return added;
+}
+
+int loadGamepadMappings() {
+  std::optional<std::string> dir = files::userDataDir();
+  if (!dir) {
+    log::line("gamepad mappings: SDL's built-in ones (no user-data folder)");
+    return -1;
+  }
+  return loadGamepadMappings(*dir);
+}
 
 SdlInput::~SdlInput() {
   for (auto& c : controllers_) SDL_GameControllerClose(c.handle);
@@ -76,7 +132,7 @@ std::vector<InputEvent> SdlInput::translate(const SDL_Event& e) {
       translateTouch(e.tfinger, e.type, out);
       break;
     case SDL_CONTROLLERDEVICEADDED:
-      controllerAdded(e.cdevice.which);
+      controllerAdded(e.cdevice.which, out);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
       controllerRemoved(e.cdevice.which, out);
@@ -223,7 +279,7 @@ void SdlInput::translateTouch(const SDL_TouchFingerEvent& f, uint32_t type, std:
   out.push_back(ev);
 }
 
-void SdlInput::controllerAdded(int deviceIndex) {
+void SdlInput::controllerAdded(int deviceIndex, std::vector<InputEvent>& out) {
   SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
   if (!gc) {
     log::line(std::string("gamepad could not be opened: ") + SDL_GetError());
@@ -239,7 +295,10 @@ void SdlInput::controllerAdded(int deviceIndex) {
   }
   controllers_.push_back({instance, gc});
   const char* name = SDL_GameControllerName(gc);
-  log::line(std::string("gamepad connected: ") + (name ? name : "unnamed"));
+  bool device0 = controllers_.size() == 1;
+  log::line(std::string("gamepad connected: ") + (name ? name : "unnamed") + (device0 ? "" : " (waits: another gamepad is in use)"));
+  // A stick or button already held when the pad arrives counts now, not at its next move.
+  if (device0) publishDevice0(out);
 }
 
 void SdlInput::controllerRemoved(SDL_JoystickID instance, std::vector<InputEvent>& out) {
@@ -250,30 +309,41 @@ void SdlInput::controllerRemoved(SDL_JoystickID instance, std::vector<InputEvent
   SDL_GameControllerClose(it->handle);
   controllers_.erase(it);
   log::line("gamepad disconnected");
-  if (!wasDevice0) return;
-  // A vanished gamepad reads 0 everywhere: centre its axes and let go of its buttons.
-  for (int axis : {AXIS_LEFT_X, AXIS_LEFT_Y, AXIS_RIGHT_X, AXIS_RIGHT_Y, AXIS_TRIGGER_LEFT, AXIS_TRIGGER_RIGHT}) {
+  // The next pad in line takes over as it is held now; with none left every axis and button reads 0.
+  if (wasDevice0) publishDevice0(out);
+}
+
+void SdlInput::publishDevice0(std::vector<InputEvent>& out) {
+  SDL_GameController* gc = controllers_.empty() ? nullptr : controllers_.front().handle;
+  for (int sdlAxis = 0; sdlAxis < SDL_CONTROLLER_AXIS_MAX; ++sdlAxis) {
+    int axis = engineAxis(sdlAxis);
+    if (axis < 0) continue;
     InputEvent ev;
     ev.type = InputEvent::Type::GamepadAxis;
     ev.axis = axis;
-    ev.axisValue = 0.0;
+    ev.axisValue = gc ? axisValue(SDL_GameControllerGetAxis(gc, static_cast<SDL_GameControllerAxis>(sdlAxis))) : 0.0;
     out.push_back(ev);
   }
-  for (int button : heldButtons_) {
+  std::set<int> held;
+  for (int b = 0; gc && b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+    if (SDL_GameControllerGetButton(gc, static_cast<SDL_GameControllerButton>(b))) held.insert(b);
+  // Only the differences: a button held on both pads must not read as a fresh press.
+  auto button = [&out](int b, bool pressed) {
     InputEvent ev;
     ev.type = InputEvent::Type::GamepadButton;
-    ev.button = button;
-    ev.pressed = false;
+    ev.button = b;
+    ev.pressed = pressed;
     out.push_back(ev);
-  }
-  heldButtons_.clear();
+  };
+  for (int b : heldButtons_)
+    if (!held.count(b)) button(b, false);
+  for (int b : held)
+    if (!heldButtons_.count(b)) button(b, true);
+  heldButtons_ = std::move(held);
 }
 
 bool SdlInput::ignoredController(SDL_JoystickID instance) const {
-  if (controllers_.empty()) return false;
-  if (controllers_.front().instance == instance) return false;
-  return std::any_of(controllers_.begin(), controllers_.end(),
-                     [&](const Controller& c) { return c.instance == instance; });
+  return !controllers_.empty() && controllers_.front().instance != instance;
 }
 
 }  // namespace engine

@@ -8,11 +8,24 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/input_event.h"
 
 namespace engine {
+
+// The controller mapping file a player may put in the user-data folder, in SDL's own format.
+constexpr const char* GAMEPAD_MAPPINGS_FILE = "gamecontrollerdb.txt";
+
+// Adds the mappings of GAMEPAD_MAPPINGS_FILE in `userDataDir` to SDL's built-in ones (the ones of
+// SDL_GAMECONTROLLERCONFIG still win), then announces every joystick that is a game controller
+// now, so a pad that only the file knows is opened too. Call after SDL's game-controller
+// subsystem starts. Returns the number of mappings added: 0 with no file, -1 when it cannot be
+// read. Logs one line; never fails the run.
+int loadGamepadMappings(const std::string& userDataDir);
+// The same for the user-data folder (files::userDataDir()); -1 when there is none.
+int loadGamepadMappings();
 
 class SdlInput {
  public:
@@ -46,7 +59,8 @@ class SdlInput {
   // An SDL axis value (-32768..32767) as -1..1; triggers come out as 0..1.
   static double axisValue(int16_t raw);
 
-  // Number of controllers open now; the first one opened is gamepad device 0.
+  // Number of controllers open now; the first one opened is gamepad device 0, the others wait
+  // their turn and their events are dropped.
   size_t openControllers() const { return controllers_.size(); }
 
  private:
@@ -54,9 +68,12 @@ class SdlInput {
   void translateMouseButton(const SDL_MouseButtonEvent& b, std::vector<InputEvent>& out);
   void translateMouseMotion(const SDL_MouseMotionEvent& m, std::vector<InputEvent>& out);
   void translateTouch(const SDL_TouchFingerEvent& f, uint32_t type, std::vector<InputEvent>& out);
-  void controllerAdded(int deviceIndex);
+  void controllerAdded(int deviceIndex, std::vector<InputEvent>& out);
   void controllerRemoved(SDL_JoystickID instance, std::vector<InputEvent>& out);
-  // True when events of this controller should be dropped (an open controller other than device 0).
+  // Events that bring the game to the state of the current device 0 (all 0 when there is none).
+  void publishDevice0(std::vector<InputEvent>& out);
+  // True when events of this controller should be dropped: while any controller is open, only
+  // device 0 counts.
   bool ignoredController(SDL_JoystickID instance) const;
   int allocateFinger();
 
@@ -66,7 +83,7 @@ class SdlInput {
   };
   // In the order they were opened; the front one is device 0.
   std::vector<Controller> controllers_;
-  // Buttons of device 0 held now, released for the game when it goes away.
+  // Buttons of device 0 held now, as the game was told; released when it goes away.
   std::set<int> heldButtons_;
   std::map<SDL_FingerID, int> fingers_;
   // The finger index the mouse holds while its left button is down, else -1.

@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "engine/files.h"
+#include "engine/input.h"
 #include "engine/log.h"
+#include "state/gamepad_bindings.h"
 
 #ifndef VARNOCK_EULA_URL
 #define VARNOCK_EULA_URL "https://varnock.example/eula"
@@ -56,6 +58,17 @@ std::string Global::saveFilePathTemp() const {
 
 std::string Global::EULA_URL() { return VARNOCK_EULA_URL; }
 std::string Global::WRITE_FEEDBACK_URL() { return std::string("mailto://") + VARNOCK_SUPPORT_EMAIL; }
+
+double Global::get_gamepad_custom(int type) const {
+  const SaveValue& saved = savegame.get_save_var(GAMEPAD_SETUP_KEY);
+  if (isGamepadSetupShaped(saved)) return readGamepadSetup(type, saved, engine::Input::get());
+  static const SaveValue defaults = defaultGamepadSetup();
+  return readGamepadSetup(type, defaults, engine::Input::get());
+}
+
+double Global::get_gamepad_custom_direct(int type, const SaveValue& setup) const {
+  return readGamepadSetup(type, setup, engine::Input::get());
+}
 
 void Global::loadLevelsList() { levelFiles = state::loadLevelsList(levelsFilesPath()); }
 

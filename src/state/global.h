@@ -100,6 +100,12 @@ class Global : public engine::Node {
     savegame.set_save_var(key, std::move(value), saveImmidiately);
   }
 
+  // 0..1, how far the gamepad binding of slot `type` (a GamepadIndex) is held on device 0: through
+  // the saved `gamepad_setup`, or the default bindings when none is saved or it is not a list of four.
+  double get_gamepad_custom(int type) const;
+  // 0..1, the same through the given bindings (the settings window reads live values with it).
+  double get_gamepad_custom_direct(int type, const SaveValue& setup) const;
+
   // Rebuilds levelFiles from the level root.
   void loadLevelsList();
 
