@@ -88,6 +88,8 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
     result.exitCode = 1;
     return result;
   }
+  // The player's own gamepad mappings join SDL's built-in ones.
+  engine::loadGamepadMappings();
   SDL_Window* window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                         options.height, SDL_WINDOW_RESIZABLE);
   if (!window) {

@@ -147,6 +147,11 @@ void GUI::buildHud() {
   tapArea->gasSlider = gasSlider;
   tapArea->steeringSlider = steeringSlider;
   tapArea->wasJustButtonPress = [this] { return was_just_button_press(); };
+  // The gamepad drives through the saved bindings of its four inputs.
+  tapArea->gamepadInput = [](int type) {
+    auto* g = state::Global::instance();
+    return g ? g->get_gamepad_custom(type) : 0.0;
+  };
   tapArea->truckSpeed = [this]() -> std::optional<double> {
     if (vehicle::Truck* t = currentTruck()) return t->speed;
     return std::nullopt;

@@ -273,3 +273,40 @@ TEST(Wheel, TheSteeringKeysTurnTheWheelInThePedalSchemes) {
     EXPECT_GT(h.gui().currentTruck()->wheelsDir, 0.2) << scheme << ": the wheel stays where it was turned";
   }
 }
+
+TEST(Gamepad, ATouchTakesTheSteeringUntilTheStickMovesAgainWhileTheTriggerKeepsTheGas) {
+  Controls h({"gamepad"});
+  auto axis = [&](int n, double v) {
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::GamepadAxis;
+    e.axis = n;
+    e.axisValue = v;
+    h.push(e);
+  };
+  using state::InputSource;
+  // The right trigger full, the stick centred: full forward, no steering.
+  axis(7, 1.0);
+  h.step(2);
+  EXPECT_EQ(h.global().last_vertical_action_type, InputSource::Gamepad);
+  EXPECT_NEAR(h.global().get_gamepad_custom(state::GAS), 1.0, 1e-9);
+  EXPECT_NEAR(h.gui().currentTruck()->currentDrag.y, 1.0, 1e-9) << "+1 is full forward in the truck's sense";
+  // A finger in the bottom quarter steers.
+  const engine::Vec2 at = h.screenAt(0.5, 0.9);
+  h.touch(0, at, true);
+  h.step();
+  engine::Vec2 p = at;
+  for (int i = 0; i < 10; ++i) {
+    p += {15, 0};
+    h.drag(0, p, {15, 0});
+    h.step();
+  }
+  EXPECT_EQ(h.global().last_horizontal_action_type, InputSource::Screen);
+  EXPECT_EQ(h.global().last_vertical_action_type, InputSource::Gamepad) << "the trigger keeps the gas";
+  EXPECT_GT(h.gui().currentTruck()->currentDrag.x, 0.2);
+  h.step(10);
+  EXPECT_EQ(h.global().last_horizontal_action_type, InputSource::Screen) << "a centred stick takes nothing back";
+  axis(0, -0.5);
+  h.step(2);
+  EXPECT_EQ(h.global().last_horizontal_action_type, InputSource::Gamepad);
+  EXPECT_NEAR(h.gui().currentTruck()->currentDrag.x, -0.5, 1e-9) << "stick half left steers half left";
+}

@@ -29,7 +29,7 @@ TEST_P(SchemeSolution, ParksUnderItsScheme) {
   const SchemeCase& c = GetParam();
   const std::string file = std::string(VARNOCK_SOLUTIONS_DIR) + "/schemes/" + c.name + "/" + PACK + "/level" +
                            std::to_string(LEVEL) + ".jsonl";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no script yet: " << file;
+  ASSERT_TRUE(std::filesystem::exists(file)) << "every scheme needs its proof: " << file;
   app::InputScript script = app::loadInputScript(file);
   ASSERT_TRUE(script.ok()) << script.error;
   const testing_support::RunOutcome o =
