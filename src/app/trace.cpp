@@ -32,6 +32,9 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
     j["levelPath"] = game->currentLevelPath;
   }
   if (gui) {
+    // The page or window on top and its focused button, so the menus can be followed from outside.
+    j["screen"] = gui->screen();
+    j["focus"] = gui->focusName();
     j["levelLabel"] = gui->levelID->text();
     j["clock"] = gui->currentLevelTime();
     j["goals"] = gui->currentNumGoals();
