@@ -707,7 +707,7 @@ void GUI::onLevelPackProceed(const std::string& path) {
     windowLevelSel->upd(false);
     windowLevelSel->hideNow();
     windowTitle->close();
-    windowTitle->path = pack;
+    windowTitle->takePack(pack);
     colorRect->hide();
     if (game::Game* g = game()) g->loadLevel(pack, index);
   } else if (path == "DOWNLOAD EUROPE GAME") {

@@ -107,6 +107,7 @@ void LevelSelect::openForLevel(const std::string& path, int index) {
   layoutFor(WindowBase::screenRatio());
   if (path != currentPath) engine::log::line("Opening level pack: " + path);
   currentPath = path;
+  if (auto* t = title.get()) t->takePack(path);
   page = std::max(0, index) / std::max(1, totalBtns);
   open();
 }

@@ -130,30 +130,42 @@ void WindowBase::moveFocus(NavMove move) {
     focusFirst();
     return;
   }
+  const bool vertical = move == NavMove::Up || move == NavMove::Down;
+  const double sign = move == NavMove::Up || move == NavMove::Left ? -1.0 : 1.0;
   const engine::Rect from = cur->globalRect();
-  const engine::Vec2 c0 = from.position + from.size * 0.5;
-  engine::Button* best = nullptr;
-  double bestScore = std::numeric_limits<double>::max();
+  // Position along the move and the span across it.
+  auto along = [vertical](const engine::Rect& r) { return vertical ? r.position.y + r.size.y / 2 : r.position.x + r.size.x / 2; };
+  auto spanLo = [vertical](const engine::Rect& r) { return vertical ? r.position.x : r.position.y; };
+  auto spanHi = [vertical](const engine::Rect& r) { return vertical ? r.position.x + r.size.x : r.position.y + r.size.y; };
+  auto mid = [&](const engine::Rect& r) { return (spanLo(r) + spanHi(r)) / 2; };
+  // Entries in line (their span overlaps the focused one's) come first: a row or a column moves
+  // along itself, passing over locked entries and stopping at its end. Only where nothing is in
+  // line does focus step aside to the nearest entry within 45 degrees of the move.
+  engine::Button* inLine = nullptr;
+  engine::Button* aside = nullptr;
+  bool lineExists = false;
+  double bestLine = std::numeric_limits<double>::max(), bestAside = bestLine;
   for (auto* b : entries_) {
-    if (b == cur || !focusable(b)) continue;
+    if (b == cur || !b->isVisibleInTree()) continue;
     const engine::Rect r = b->globalRect();
-    const engine::Vec2 d = r.position + r.size * 0.5 - c0;
-    double along = 0, across = 0;
-    switch (move) {
-      case NavMove::Up: along = -d.y, across = std::abs(d.x); break;
-      case NavMove::Down: along = d.y, across = std::abs(d.x); break;
-      case NavMove::Left: along = -d.x, across = std::abs(d.y); break;
-      case NavMove::Right: along = d.x, across = std::abs(d.y); break;
-    }
-    if (along < 1.0) continue;
-    // Straight ahead wins over a nearer entry off to the side, so grids move by rows and columns.
-    const double score = along + across * 2.5;
-    if (score < bestScore) {
-      bestScore = score;
-      best = b;
+    const double ahead = (along(r) - along(from)) * sign;
+    if (ahead < 1.0) continue;
+    const bool overlaps = spanLo(r) < spanHi(from) && spanHi(r) > spanLo(from);
+    if (overlaps) lineExists = true;
+    if (!focusable(b)) continue;
+    const double across = std::abs(mid(r) - mid(from));
+    if (overlaps && ahead < bestLine) {
+      bestLine = ahead;
+      inLine = b;
+    } else if (!overlaps && across <= ahead && ahead + across * 2.5 < bestAside) {
+      bestAside = ahead + across * 2.5;
+      aside = b;
     }
   }
-  if (best) focusButton(best);
+  if (inLine)
+    focusButton(inLine);
+  else if (!lineExists && aside)
+    focusButton(aside);
 }
 
 void WindowBase::pressFocused() {

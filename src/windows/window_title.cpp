@@ -145,6 +145,13 @@ void WindowTitle::goToPage(pageTitles page) {
   focusFirst();
 }
 
+void WindowTitle::takePack(const std::string& pack) {
+  if (pack == path) return;
+  path = pack;
+  currentPage = pack.rfind("CDL LEVELS/", 0) == 0 ? TRAILER : TITLE;
+  updateTitles();
+}
+
 void WindowTitle::onBtnSel(LevelModeButton* btn) {
   const std::string title = btn->currentTitle;
   switch (currentPage) {

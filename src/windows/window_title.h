@@ -60,6 +60,9 @@ class WindowTitle : public WindowBase {
   void _on_back_pressed();
   // Back on the first page does nothing (a desktop window quits through its close button).
   void goBack() override;
+  // Takes a pack chosen elsewhere (a level started from the command line or continued) as the
+  // path, on the page that pack was chosen from.
+  void takePack(const std::string& pack);
   // Shows another page and puts focus on its first entry.
   void goToPage(pageTitles page);
 
