@@ -22,7 +22,7 @@ LevelFailed::LevelFailed() : WindowBase("levelFailed") {
   sub->setOffsets(30, 110, -30, 150);
 
   restartBtn = windowPanel->make<engine::Button>("restart", "RESTART");
-  levelSelectBtn = windowPanel->make<engine::Button>("levelSelect", "LEVELS");
+  levelSelectBtn = windowPanel->make<engine::Button>("levelSelect", "LEVEL SELECT");
   closeBtn = windowPanel->make<engine::Button>("close", "X");
   styleMenuButton(restartBtn, true);
   styleMenuButton(levelSelectBtn);

@@ -65,6 +65,11 @@ LevelSelect::LevelSelect() : WindowBase("windowLevelSel") {
     btns.push_back(b);
     entries.push_back(b);
   }
+  pageLabel = windowPanel->make<engine::Label>("pageLabel");
+  pageLabel->color = PALE;
+  pageLabel->hAlign = engine::HAlign::Center;
+  pageLabel->vAlign = engine::VAlign::Center;
+  pageLabel->mouseFilter = engine::MouseFilter::Ignore;
   emptyLabel = windowPanel->make<engine::Label>("empty", EMPTY_PACK_TEXT);
   emptyLabel->color = PALE;
   emptyLabel->setAutowrap(true);
@@ -172,6 +177,8 @@ void LevelSelect::upd(bool anim) {
   prevBtn->setVisible(page > 0);
   if (page == maxPage) nextBtn->hide();
   emptyLabel->setVisible(levels == 0);
+  pageLabel->setVisible(maxPage > 0);
+  pageLabel->setText("PAGE " + std::to_string(page + 1) + " OF " + std::to_string(maxPage + 1));
   btns[GRID_BUTTONS - 1]->setVisible(totalBtns == GRID_BUTTONS);
   placeButtons();
   if (isOpen() && !focusable(focusedButton())) focusFirst();
@@ -266,7 +273,7 @@ void LevelSelect::layoutFor(double ratio) {
   pathLabel->setFontSize(portrait ? 52 : 34);
   pathLabel->setAnchors(0, 0, 1, 0);
   if (portrait)
-    pathLabel->setOffsets(60, 90, -60, 170);
+    pathLabel->setOffsets(170, 90, -170, 170);
   else
     pathLabel->setOffsets(120, 36, -120, 96);
   closeBtn->setFontSize(portrait ? 60 : 30);
@@ -296,6 +303,12 @@ void LevelSelect::layoutFor(double ratio) {
     nextBtn->setAnchors(0.5, 0, 0.5, 0);
     nextBtn->setOffsets(w / 2 + 30, mid - 50, w / 2 + 130, mid + 50);
   }
+  pageLabel->setFontSize(portrait ? 36 : 24);
+  pageLabel->setAnchors(0, 0, 1, 0);
+  if (portrait)
+    pageLabel->setOffsets(60, 170, -60, 220);
+  else
+    pageLabel->setOffsets(120, 92, -120, 124);
   emptyLabel->setFontSize(portrait ? 52 : 34);
   emptyLabel->setAnchors(0.5, 0, 0.5, 0);
   if (portrait)

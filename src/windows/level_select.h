@@ -41,6 +41,8 @@ class LevelSelect : public WindowBase {
   engine::Button* closeBtn = nullptr;
   engine::Label* pathLabel = nullptr;
   engine::Label* emptyLabel = nullptr;
+  // "PAGE 2 OF 3" on packs of more than one page.
+  engine::Label* pageLabel = nullptr;
 
   engine::Weak<WindowTitle> title;
   engine::Weak<MenuGround> colorRect;

@@ -137,9 +137,9 @@ void RateGame::layoutFor(double ratio) {
   feedbackBtn->setFontSize(26 * s);
   laterBtn->setFontSize(26 * s);
   feedbackBtn->setAnchors(0.5, 1, 0.5, 1);
-  feedbackBtn->setOffsets(-260 * s, -28 - 64 * s, -14 * s, -28);
+  feedbackBtn->setOffsets(-250 * s, -28 - 64 * s, -12 * s, -28);
   laterBtn->setAnchors(0.5, 1, 0.5, 1);
-  laterBtn->setOffsets(14 * s, -28 - 64 * s, 200 * s, -28);
+  laterBtn->setOffsets(12 * s, -28 - 64 * s, 250 * s, -28);
 }
 
 }  // namespace windows

@@ -78,9 +78,9 @@ void WindowPause::onMainMenu() {
 void WindowPause::layoutFor(double ratio) {
   const bool portrait = ratio < 1.0;
   if (portrait)
-    windowPanel->setAnchors(0.1, 0.22, 0.9, 0.78);
+    windowPanel->setAnchors(0.1, 0.28, 0.9, 0.72);
   else
-    windowPanel->setAnchors(0.33, 0.1, 0.67, 0.9);
+    windowPanel->setAnchors(0.33, 0.14, 0.67, 0.86);
   windowPanel->setOffsets(0, 0, 0, 0);
   const double s = portrait ? 1.5 : 1.0;
   title->setFontSize(46 * s);

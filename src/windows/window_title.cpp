@@ -28,17 +28,21 @@ class Logo : public engine::Control {
   void draw(engine::Canvas& c) override {
     const engine::Vec2 s = size();
     const double u = s.y / 200.0;
-    // The bay, and the rig reversing into it from the right.
-    const engine::Rect bay{{s.x * 0.5 - 150 * u, 18 * u}, {300 * u, 58 * u}};
-    c.drawRect(bay, {1, 1, 1, 0.5f}, false, 3 * u);
-    const double y = 27 * u, h = 40 * u;
-    c.drawRoundedRect({{s.x * 0.5 - 132 * u, y}, {190 * u, h}}, 5 * u, TRAILER);
-    for (double x : {-118.0, -96.0}) {
-      c.drawRect({{s.x * 0.5 + x * u, y - 5 * u}, {14 * u, 5 * u}}, TYRE);
-      c.drawRect({{s.x * 0.5 + x * u, y + h}, {14 * u, 5 * u}}, TYRE);
-    }
-    c.drawRoundedRect({{s.x * 0.5 + 64 * u, y + 2 * u}, {62 * u, h - 4 * u}}, 9 * u, TRUCK_CAB);
-    c.drawRect({{s.x * 0.5 + 106 * u, y + 6 * u}, {12 * u, h - 12 * u}}, {0.2f, 0.25f, 0.3f, 1});
+    // A painted bay open to the right, and the rig backing into it from that side.
+    const double cx = s.x * 0.5;
+    const engine::Color paint{1.0f, 0.93f, 0.7f, 0.9f};
+    const double bx = cx - 150 * u, bw = 200 * u, by = 6 * u, bh = 74 * u, lw = 4 * u;
+    c.drawRect({{bx, by}, {bw, lw}}, paint);
+    c.drawRect({{bx, by + bh - lw}, {bw, lw}}, paint);
+    c.drawRect({{bx, by}, {lw, bh}}, paint);
+    const double y = 22 * u, h = 42 * u;
+    // Trailer axles, then the trailer over them, the fifth wheel, the tractor's axles and cab.
+    for (double x : {-108.0, -86.0}) c.drawRect({{cx + x * u, y - 6 * u}, {14 * u, h + 12 * u}}, TYRE);
+    c.drawRoundedRect({{cx - 128 * u, y}, {186 * u, h}}, 4 * u, TRAILER);
+    c.drawRect({{cx - 128 * u, y + h * 0.5 - 1.5 * u}, {186 * u, 3 * u}}, {0.75f, 0.77f, 0.8f, 1});
+    for (double x : {70.0, 112.0}) c.drawRect({{cx + x * u, y - 1 * u}, {13 * u, h + 2 * u}}, TYRE);
+    c.drawRoundedRect({{cx + 62 * u, y + 3 * u}, {70 * u, h - 6 * u}}, 8 * u, TRUCK_CAB);
+    c.drawRoundedRect({{cx + 112 * u, y + 7 * u}, {12 * u, h - 14 * u}}, 3 * u, {0.2f, 0.25f, 0.3f, 1});
     const std::string name = "VARNOCK";
     const double ts = 74 * u;
     engine::Vec2 m = engine::Canvas::measureText(name, ts, engine::FontFace::Bold);
