@@ -586,6 +586,7 @@ void GUI::process(double) {
     pending_.wheelHeld = true;
   }
   // A window on top takes the arrows and Space for itself.
+  if (windows::WindowBase* w = topWindow()) w->followHover();
   if (topWindow()) pending_.up = pending_.down = pending_.left = pending_.right = pending_.handbrake = false;
   if (vehicle::Truck* t = currentTruck()) t->feedControls(pending_);
   pending_ = {};
@@ -747,10 +748,10 @@ void GUI::leaveMenus() {
 
 windows::WindowBase* GUI::topWindow() const {
   // Drawing order, last first: the one drawn on top is the one the player sees.
-  const windows::WindowBase* order[] = {popup,         rateGame,      windowTutorial, windowPause,
+  windows::WindowBase* const order[] = {popup,             rateGame,      windowTutorial, windowPause,
                                         windowLevelFailed, levelFinished, windowLevelSel, windowTitle};
-  for (const windows::WindowBase* w : order)
-    if (w && w->isUp()) return const_cast<windows::WindowBase*>(w);
+  for (windows::WindowBase* w : order)
+    if (w && w->isUp()) return w;
   return nullptr;
 }
 

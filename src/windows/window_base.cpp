@@ -168,6 +168,15 @@ void WindowBase::moveFocus(NavMove move) {
     focusButton(aside);
 }
 
+void WindowBase::followHover() {
+  engine::Button* now = nullptr;
+  for (auto* b : entries_)
+    if (b->isHovered() && focusable(b)) now = b;
+  if (now == hovered_.get()) return;
+  hovered_ = now;
+  if (now) focusButton(now);
+}
+
 void WindowBase::pressFocused() {
   engine::Button* cur = focused_.get();
   if (!cur || !focusable(cur)) {

@@ -44,6 +44,9 @@ class WindowBase : public engine::Control {
   void focusButton(engine::Button* b);
   // Moves focus to the nearest entry that way; stays where it is when there is none.
   void moveFocus(NavMove move);
+  // The pointer coming onto an entry takes the focus there, so the ring and the hover never
+  // point at two buttons. Called once a frame for the window on top.
+  void followHover();
   // Presses the focused entry as a click would.
   void pressFocused();
   // Escape, the back key and gamepad B: each window says what going back means.
@@ -70,6 +73,7 @@ class WindowBase : public engine::Control {
   engine::ColorRect* backdrop_ = nullptr;
   std::vector<engine::Button*> entries_;
   engine::Weak<engine::Button> focused_;
+  engine::Weak<engine::Button> hovered_;
   bool closing_ = false;
 };
 

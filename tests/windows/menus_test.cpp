@@ -526,4 +526,36 @@ TEST(MenuKeys, ArrowsMoveTheFocusAcrossTheGridAndReturnPresses) {
   m.key(SDLK_SPACE);
   EXPECT_EQ(m.title().currentPage, WindowTitle::TRAILER);
   EXPECT_EQ(m.title().path, "CDL LEVELS/ALLEY DOCK");
+  // The left stick moves once per push.
+  engine::InputEvent stick;
+  stick.type = engine::InputEvent::Type::GamepadAxis;
+  stick.axis = 0;
+  for (double v : {0.3, 0.9, 1.0, 0.95}) {
+    stick.axisValue = v;
+    m.push(stick);
+    m.step();
+  }
+  EXPECT_EQ(m.gui().focusName(), "b1");
+  stick.axisValue = 0.0;
+  m.push(stick);
+  m.step();
+  stick.axisValue = 0.8;
+  m.push(stick);
+  m.step();
+  EXPECT_EQ(m.gui().focusName(), "b2");
+}
+
+TEST(MenuKeys, TheMouseTakesTheFocusWhereItGoes) {
+  Menus m;
+  engine::InputEvent move;
+  move.type = engine::InputEvent::Type::MouseMotion;
+  const engine::Rect r = m.title().btns[6]->globalRect();
+  // Interface units are screen pixels times 768 / 720 on this screen.
+  move.position = (r.position + r.size * 0.5) * (720.0 / 768.0);
+  m.push(move);
+  m.step(2);
+  EXPECT_EQ(m.gui().focusName(), "b6");
+  m.key(SDLK_LEFT);
+  m.step(2);
+  EXPECT_EQ(m.gui().focusName(), "b5") << "the keys move on from there while the mouse stays";
 }
