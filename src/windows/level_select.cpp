@@ -222,6 +222,8 @@ void LevelSelect::onLevelPressed(int index) {
 void LevelSelect::startLevel(int index) {
   closeBtnLeadsToTitle = false;
   page = std::max(0, index) / std::max(1, totalBtns);
+  // The title page follows, so its main menu later returns to this pack's page.
+  if (auto* t = title.get()) t->takePack(currentPath);
   if (auto* g = state::Global::instance()) {
     g->set_save_var("lastPlayedLevel", index, false);
     g->set_save_var("lastPlayedLevelPack", currentPath);
