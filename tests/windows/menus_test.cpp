@@ -10,6 +10,7 @@
 #include <SDL_keycode.h>
 
 #include "game_harness.h"
+#include "vehicle/truck.h"
 #include "hud/url_opener.h"
 #include "windows/level_finished.h"
 #include "windows/level_failed.h"
@@ -274,6 +275,9 @@ TEST(LevelSelectPage, PagesOfPacksOfEverySize) {
       EXPECT_EQ(m.sel().btns[0]->numberText(), std::to_string(first + 1));
       EXPECT_FALSE(m.sel().btns[c.shown[p] - 1]->hidden);
       if (c.shown[p] < m.sel().totalBtns) EXPECT_TRUE(m.sel().btns[c.shown[p]]->hidden);
+      // Only the first level of a fresh pack pulses.
+      EXPECT_EQ(m.sel().btns[0]->pulsing(), p == 0);
+      for (int i = 1; i < windows::LevelSelect::GRID_BUTTONS; ++i) EXPECT_FALSE(m.sel().btns[i]->pulsing());
       if (p < c.maxPage) m.sel().nextBtn->click();
       m.seconds(0.3);
     }
@@ -558,4 +562,24 @@ TEST(MenuKeys, TheMouseTakesTheFocusWhereItGoes) {
   m.key(SDLK_LEFT);
   m.step(2);
   EXPECT_EQ(m.gui().focusName(), "b5") << "the keys move on from there while the mouse stays";
+}
+
+TEST(MenuKeys, TheTruckGetsNoArrowsWhileAWindowIsUp) {
+  Menus m;
+  m.loadLevel(STRAIGHT, 0);
+  m.dismissInfo();
+  // The results and failure windows leave the game running behind them.
+  m.gui().windowLevelFailed->open();
+  m.seconds(0.6);
+  engine::InputEvent down;
+  down.type = engine::InputEvent::Type::Key;
+  down.key = SDLK_DOWN;
+  down.pressed = true;
+  m.push(down);
+  m.seconds(1);
+  ASSERT_NE(m.gui().currentTruck(), nullptr);
+  EXPECT_NEAR(m.gui().currentTruck()->speed, 0.0, 1e-6);
+  m.gui().windowLevelFailed->closeBtn->click();
+  m.seconds(1);
+  EXPECT_GT(std::abs(m.gui().currentTruck()->speed), 1.0) << "held, the key reaches the truck once the window went";
 }
