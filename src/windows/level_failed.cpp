@@ -1,6 +1,5 @@
 #include "windows/level_failed.h"
 
-#include "engine/log.h"
 #include "game/game.h"
 #include "state/global.h"
 #include "windows/level_select.h"

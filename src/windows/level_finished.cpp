@@ -186,7 +186,11 @@ void LevelFinished::record(int score, int numStars) {
     entry["stars"] = numStars;
     raised = true;
   }
-  if (raised && &progress != &none) global->set_save_var("levelProgress", progress);
+  if (raised && &progress != &none) {
+    global->set_save_var("levelProgress", progress);
+    // The level select shows the new best when it next appears.
+    if (auto* sel = levelSel.get()) sel->upd(true);
+  }
 }
 
 void LevelFinished::layoutFor(double ratio) {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/canvas.h"
-#include "engine/log.h"
 #include "engine/scene_tree.h"
 #include "state/global.h"
 #include "windows/level_select.h"
