@@ -123,16 +123,19 @@ int runWithOptions(const Options& options) {
     auto buildScene = [&](engine::Vec2 screen) {
       // Every node knows the screen from its first frame.
       tree.setScreenSize(screen);
+      if (options.sandbox) {
+        buildSandbox(tree);
+        return;
+      }
+      state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
+      engine::Weak<game::Game> weakGame(buildMainScene(tree));
+      // Without --level the game opens on its title page.
       if (options.level) {
-        state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
-        engine::Weak<game::Game> weakGame(buildMainScene(tree));
         LevelChoice choice = *options.level;
         // The save record is read during the first frame; the level starts at its end.
         engine::callDeferred([weakGame, choice] {
           if (auto* gm = weakGame.get()) gm->loadLevel(choice.pack, choice.index);
         });
-      } else {
-        buildSandbox(tree);
       }
     };
     if (options.headless) buildScene({double(options.width), double(options.height)});

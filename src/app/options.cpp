@@ -90,6 +90,7 @@ const std::map<std::string, Flag>& flagTable() {
       {"--save-dump", {0, [](Options& o, auto&) { o.saveDump = true; return std::string(); }}},
       {"--save-import", {1, [](Options& o, const auto& v) { return setString(o.saveImportFile, v[0], "--save-import"); }}},
       {"--check-levels", {0, [](Options& o, auto&) { o.checkLevels = true; return std::string(); }}},
+      {"--sandbox", {0, [](Options& o, auto&) { o.sandbox = true; return std::string(); }}},
   };
   return table;
 }
@@ -148,6 +149,7 @@ std::string usageText() {
          "  --save-dump             print the save record as JSON\n"
          "  --save-import FILE      replace the save record with the JSON in FILE\n"
          "  --check-levels          validate every level file; non-zero exit on a fault\n"
+         "  --sandbox               the engine sandbox (a puck, blocks and a pad) instead of the game\n"
          "  --version               print the version\n"
          "  --help                  print this text\n";
 }

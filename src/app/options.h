@@ -56,6 +56,8 @@ struct Options {
   bool saveDump = false;
   std::string saveImportFile;
   bool checkLevels = false;
+  // The engine sandbox instead of the game.
+  bool sandbox = false;
 
   // Frames the run lasts: --frames, else 1 when headless, else 0 for "until quit".
   int frameLimit() const { return frames ? *frames : (headless ? 1 : 0); }

@@ -11,6 +11,7 @@
 #include "vehicle/truck.h"
 #include "vehicle/truck_trailer.h"
 #include "windows/popup_window.h"
+#include "windows/window_title.h"
 #include "world/parking.h"
 
 namespace app {
@@ -32,6 +33,10 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
     j["levelPath"] = game->currentLevelPath;
   }
   if (gui) {
+    // The page or window on top and its focused button, so the menus can be followed from outside.
+    j["screen"] = gui->screen();
+    j["focus"] = gui->focusName();
+    j["menuPath"] = gui->windowTitle->path;
     j["levelLabel"] = gui->levelID->text();
     j["clock"] = gui->currentLevelTime();
     j["goals"] = gui->currentNumGoals();

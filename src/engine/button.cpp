@@ -62,7 +62,7 @@ void Button::exitTree() {
 ButtonState Button::state() const {
   if (disabled) return ButtonState::Disabled;
   if (held_ || (toggleMode && on_)) return ButtonState::Pressed;
-  if (isHovered()) return ButtonState::Hover;
+  if (isHovered() || focused) return ButtonState::Hover;
   return ButtonState::Normal;
 }
 
@@ -124,6 +124,11 @@ void Button::draw(Canvas& canvas) {
     case ButtonState::Disabled: look = &disabledLook; break;
   }
   Rect r{{0, 0}, size()};
+  if (focused && !disabled) {
+    double w = focusRingWidth;
+    canvas.drawRoundedRect({{-w, -w}, {r.size.x + 2 * w, r.size.y + 2 * w}}, look->cornerRadius + w,
+                           focusRing * selfModulate);
+  }
   if (look->texture) {
     canvas.drawNinePatch(look->texture, r, look->margins, look->fill * selfModulate);
   } else {

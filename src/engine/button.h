@@ -76,6 +76,12 @@ class Button : public Control {
   // Every click makes the button ignore input for this long (menus use 0.25 s).
   double cooldownAfterPress = 0.0;
 
+  // Keyboard or gamepad focus: drawn with the hover look and a ring around the face.
+  bool focused = false;
+  Color focusRing{0.35f, 0.85f, 1.0f, 1.0f};
+  // Width of the ring outside the face, in interface units.
+  double focusRingWidth = 5.0;
+
   // Held down by the pointer right now.
   bool isHeldDown() const { return held_; }
   ButtonState state() const;

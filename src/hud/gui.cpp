@@ -1,6 +1,11 @@
 #include "hud/gui.h"
 
+#include <SDL_gamecontroller.h>
+#include <SDL_keycode.h>
+
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "controls/button_controls.h"
 #include "controls/slider.h"
@@ -25,8 +30,13 @@
 #include "world/parking.h"
 #include "windows/level_failed.h"
 #include "windows/level_finished.h"
+#include "windows/level_select.h"
+#include "windows/menu_ground.h"
 #include "windows/popup_window.h"
+#include "windows/rate_game.h"
 #include "windows/window_pause.h"
+#include "windows/window_title.h"
+#include "windows/window_tutorial.h"
 #include "world/animated_wheel.h"
 
 namespace hud {
@@ -34,10 +44,6 @@ namespace hud {
 namespace {
 constexpr const char* HINT_MESSAGE =
     "This will take you to Youtube to watch how I completed this level. \n\t\n\tDo you wish to proceed?";
-constexpr const char* HELP_MESSAGE =
-    "Back the trailer into the bay and stop with the whole rig between the lines.\n"
-    "Up / Down: gas, brake and reverse. Left / Right: steer. Space: handbrake.\n"
-    "Reversing, the trailer swings the other way from the wheel: steer small and early.";
 constexpr engine::Color CLUSTER_BACK{0.05f, 0.06f, 0.08f, 0.62f};
 constexpr engine::Color CLOCK_COLOUR{1, 1, 1, 1};
 constexpr double CLUSTER_W = 300.0;
@@ -162,10 +168,17 @@ void GUI::buildHud() {
   // The wheel pictures belong to the pedal schemes' dashboard.
   for (auto* w : {topSteeringWheel, topWheelLeft, topWheelRight}) w->visible = false;
 
+  // The windows in drawing order: the last one is on top.
+  colorRect = add(std::make_unique<windows::MenuGround>());
+  windowTitle = add(std::make_unique<windows::WindowTitle>());
+  windowLevelSel = add(std::make_unique<windows::LevelSelect>());
   levelFinished = add(std::make_unique<windows::LevelFinished>());
   windowLevelFailed = add(std::make_unique<windows::LevelFailed>());
   windowPause = add(std::make_unique<windows::WindowPause>());
+  windowTutorial = add(std::make_unique<windows::WindowTutorial>());
+  rateGame = add(std::make_unique<windows::RateGame>());
   popup = add(std::make_unique<windows::PopupWindow>());
+  buildMenus();
 
   pauseBtn->pressed.connect([this] { onPausePressed(); });
   fastBtn->pressed.connect([this] { toggleFastForward(); });
@@ -289,7 +302,8 @@ void GUI::ready() {
     layer->screenResized.connect([this] { layoutHud(); }, engine::CONNECT_DEFAULT, this);
   layoutHud();
   showFigures();
-  // The game waits on the menus, paused, until a level's clock starts.
+  // The game starts on the title page and waits there, paused, until a level's clock starts.
+  windowTitle->open();
   if (auto* t = tree()) {
     t->setPaused(true);
     engine::Weak<GUI> self(this);
@@ -365,6 +379,7 @@ void GUI::onRunStarted(bool restart) {
 
   updateGoals();
   if (restart) tapArea->reset();
+  if (!restart) leaveMenus();
   game::Level* level = g->currentLevel.get();
   hintBtn->setVisible(level && !level->youtubeURL.empty());
   onTruckChanged();
@@ -386,8 +401,16 @@ void GUI::onRunStarted(bool restart) {
 void GUI::onLevelLoadFailed(const std::string& target) {
   popup->showMessage(game::levelLoadFailureNotice(target), "");
   // The level-select page opens when the notice is dismissed; until it exists, nothing does.
-  popup->closed.connect([] { engine::log::line("level select requested"); },
-                        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+  engine::Weak<GUI> self(this);
+  popup->closed.connect(
+      [self] {
+        GUI* gui = self.get();
+        game::Game* g = gui ? gui->game() : nullptr;
+        if (!g) return;
+        gui->windowLevelSel->closeBtnLeadsToTitle = true;
+        gui->windowLevelSel->openForLevel(g->currentLevelPack, g->currentLevelID);
+      },
+      engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
   showFigures();
 }
 
@@ -513,14 +536,8 @@ void GUI::onPausePressed() {
 void GUI::onHelpPressed() {
   if (auto* t = tree()) t->setPaused(true);
   stopTimer();
-  // The short tutorial; play goes on when it is dismissed.
-  popup->showMessage(HELP_MESSAGE, "HOW TO PLAY");
-  engine::Weak<GUI> self(this);
-  popup->closed.connect(
-      [self] {
-        if (auto* gui = self.get()) gui->startTimer();
-      },
-      engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+  // Play goes on when the tutorial is closed.
+  windowTutorial->open();
 }
 
 void GUI::toggleFastForward() {
@@ -533,14 +550,12 @@ void GUI::toggleFastForward() {
 void GUI::onBackRequest() {
   auto* t = tree();
   if (!t) return;
-  if (t->paused()) {
-    if (windowPause->isOpen()) {
-      startTimer();
-      windowPause->dismiss();
-    }
-    // Otherwise the window on screen answers the request itself.
+  // A window on top answers the request itself (the results window never gets the pause on top).
+  if (windows::WindowBase* w = topWindow()) {
+    if (w->opacity() >= 1.0) w->goBack();
     return;
   }
+  if (t->paused()) return;
   onPausePressed();
 }
 
@@ -575,6 +590,9 @@ void GUI::process(double) {
     pending_.wheelTurn += controls::WheelControls::STEER_BUTTONS_SPEED * keyTurn;
     pending_.wheelHeld = true;
   }
+  // A window on top takes the arrows and Space for itself.
+  if (windows::WindowBase* w = topWindow()) w->followHover();
+  if (topWindow()) pending_.up = pending_.down = pending_.left = pending_.right = pending_.handbrake = false;
   if (vehicle::Truck* t = currentTruck()) t->feedControls(pending_);
   pending_ = {};
 }
@@ -582,6 +600,7 @@ void GUI::process(double) {
 void GUI::input(const engine::InputEvent& event) {
   // Before anything else handles it: a finger lifted anywhere lets go of the pedal it held.
   buttonSignal.emit("gui_input", event);
+  if (navigate(event)) event.handled = true;
 }
 
 void GUI::remember_last_button_press() {
@@ -627,6 +646,197 @@ void GUI::unhandledInput(const engine::InputEvent& event) {
     event.handled = true;
     onBackRequest();
   }
+}
+
+// ---- The menus: routing of the title page, the rating schedule, keyboard and gamepad focus ----
+
+namespace {
+#ifndef VARNOCK_COMPANION_URL
+// The companion game's page for players on a desktop: the maker's web site (a build setting).
+#define VARNOCK_COMPANION_URL "https://varnock.example/"
+#endif
+constexpr const char* SETTINGS_NOTICE =
+    "The settings are not in this version of the game yet. Your progress is saved as you play.";
+// A stick pushed this far moves the focus once; it must come back inside to move it again.
+constexpr double STICK_PUSH = 0.6;
+constexpr int PAD_A = SDL_CONTROLLER_BUTTON_A, PAD_B = SDL_CONTROLLER_BUTTON_B, PAD_START = SDL_CONTROLLER_BUTTON_START;
+constexpr int PAD_UP = SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_DOWN = SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+constexpr int PAD_LEFT = SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_RIGHT = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+constexpr int KEY_RETURN = SDLK_RETURN, KEY_SPACE = SDLK_SPACE, KEY_KP_ENTER = SDLK_KP_ENTER;
+constexpr int KEY_UP = SDLK_UP, KEY_DOWN = SDLK_DOWN, KEY_LEFT = SDLK_LEFT, KEY_RIGHT = SDLK_RIGHT;
+}  // namespace
+
+void GUI::buildMenus() {
+  windowTitle->levelSel = windowLevelSel;
+  windowTitle->colorRect = colorRect;
+  windowLevelSel->title = windowTitle;
+  windowLevelSel->colorRect = colorRect;
+  levelFinished->levelSel = windowLevelSel;
+  windowLevelFailed->levelSel = windowLevelSel;
+  windowPause->levelSel = windowLevelSel;
+  windowPause->windowTitle = windowTitle;
+  windowTitle->proceed.connect([this](const std::string& path) { onLevelPackProceed(path); });
+  levelFinished->closedByPlayer.connect([this] { launchRateGameIfNeeded(); });
+  rateGame->feedbackRequested.connect([] { openMailLink(state::Global::WRITE_FEEDBACK_URL()); });
+  windowPause->settingsRequested.connect([this] {
+    showSettings();
+    engine::Weak<GUI> self(this);
+    popup->closed.connect(
+        [self] {
+          if (auto* gui = self.get()) gui->startTimer();
+        },
+        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+  });
+}
+
+void GUI::showSettings() { popup->showMessage(SETTINGS_NOTICE, "SETTINGS"); }
+
+void GUI::onLevelPackProceed(const std::string& path) {
+  auto* global = state::Global::instance();
+  if (path == "SETTINGS") {
+    showSettings();
+    engine::Weak<windows::WindowTitle> title(windowTitle);
+    popup->closed.connect(
+        [title] {
+          if (auto* t = title.get()) t->open();
+        },
+        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+  } else if (path == "MAIN_MENU") {
+    // Already there.
+  } else if (path == "CONTINUE") {
+    const state::SaveValue target = global ? global->get_save_var("continueLevel") : state::SaveValue();
+    if (!target.is_array() || target.size() != 2 || !target[0].is_string() || !target[1].is_number_integer()) return;
+    const std::string pack = target[0].get<std::string>();
+    const int index = target[1].get<int>();
+    windowLevelSel->openLevelPack(pack);
+    windowLevelSel->page = index / windowLevelSel->totalBtns;
+    windowLevelSel->upd(false);
+    windowLevelSel->hideNow();
+    windowTitle->close();
+    windowTitle->takePack(pack);
+    colorRect->hide();
+    if (game::Game* g = game()) g->loadLevel(pack, index);
+  } else if (path == "DOWNLOAD EUROPE GAME") {
+    openWebLink(VARNOCK_COMPANION_URL);
+  } else {
+    windowLevelSel->closeBtnLeadsToTitle = true;
+    windowLevelSel->openLevelPack(path);
+  }
+}
+
+bool GUI::launchRateGameIfNeeded() {
+  auto* global = state::Global::instance();
+  if (!global) return false;
+  auto number = [global](const char* key) {
+    state::SaveValue v = global->get_save_var(key, -1);
+    return v.is_number() ? v.get<std::int64_t>() : std::int64_t{-1};
+  };
+  if (number("ratedGame") > 3) return false;
+  const std::int64_t now = global->unixTime();
+  const std::int64_t last = number("lastReviewRequest");
+  if (last == -1) {
+    if (now - number("installTime") <= state::MIN_TIME_BEFORE_FIRST_REVIEW_RQST) return false;
+  } else if (now - last <= state::MIN_TIME_BETWEEN_REVIEW_RQST) {
+    return false;
+  }
+  // Opening records the time of the request.
+  rateGame->open();
+  return true;
+}
+
+void GUI::leaveMenus() {
+  for (windows::WindowBase* w : {static_cast<windows::WindowBase*>(windowTitle),
+                                 static_cast<windows::WindowBase*>(windowLevelSel)})
+    if (w->isUp()) w->dismiss();
+  colorRect->hide();
+}
+
+windows::WindowBase* GUI::topWindow() const {
+  // Drawing order, last first: the one drawn on top is the one the player sees.
+  windows::WindowBase* const order[] = {popup,             rateGame,      windowTutorial, windowPause,
+                                        windowLevelFailed, levelFinished, windowLevelSel, windowTitle};
+  for (windows::WindowBase* w : order)
+    if (w && w->isUp()) return w;
+  return nullptr;
+}
+
+std::string GUI::screen() const {
+  const windows::WindowBase* w = topWindow();
+  if (!w) return "level";
+  if (w == popup) return "popup";
+  if (w == rateGame) return "rating";
+  if (w == windowTutorial) return "tutorial";
+  if (w == windowPause) return "pause";
+  if (w == windowLevelFailed) return "failed";
+  if (w == levelFinished) return "results";
+  if (w == windowLevelSel) return "levelSelect";
+  return "title";
+}
+
+std::string GUI::focusName() const {
+  const windows::WindowBase* w = topWindow();
+  const engine::Button* b = w ? w->focusedButton() : nullptr;
+  return b ? b->name() : std::string();
+}
+
+bool GUI::navigate(const engine::InputEvent& e) {
+  using Type = engine::InputEvent::Type;
+  windows::WindowBase* w = topWindow();
+  // In play, the gamepad's Start pauses like Escape does.
+  if (!w) {
+    if (e.type == Type::GamepadButton && e.pressed && e.button == PAD_START && tree() && !tree()->paused()) {
+      onPausePressed();
+      return true;
+    }
+    return false;
+  }
+  std::optional<windows::NavMove> move;
+  bool press = false, back = false;
+  switch (e.type) {
+    case Type::Key:
+      if (!e.pressed) return false;
+      if (e.key == KEY_UP) move = windows::NavMove::Up;
+      else if (e.key == KEY_DOWN) move = windows::NavMove::Down;
+      else if (e.key == KEY_LEFT) move = windows::NavMove::Left;
+      else if (e.key == KEY_RIGHT) move = windows::NavMove::Right;
+      else if (!e.echo && (e.key == KEY_RETURN || e.key == KEY_SPACE || e.key == KEY_KP_ENTER)) press = true;
+      else return false;
+      break;
+    case Type::GamepadButton:
+      if (!e.pressed) return false;
+      if (e.button == PAD_UP) move = windows::NavMove::Up;
+      else if (e.button == PAD_DOWN) move = windows::NavMove::Down;
+      else if (e.button == PAD_LEFT) move = windows::NavMove::Left;
+      else if (e.button == PAD_RIGHT) move = windows::NavMove::Right;
+      else if (e.button == PAD_A) press = true;
+      else if (e.button == PAD_B || (e.button == PAD_START && w == windowPause)) back = true;
+      else return false;
+      break;
+    case Type::GamepadAxis: {
+      if (e.axis != 0 && e.axis != 1) return false;
+      int& held = e.axis == 0 ? stickX_ : stickY_;
+      const int dir = e.axisValue > STICK_PUSH ? 1 : e.axisValue < -STICK_PUSH ? -1 : 0;
+      if (dir == held) return false;
+      held = dir;
+      if (dir == 0) return false;
+      if (e.axis == 0) move = dir > 0 ? windows::NavMove::Right : windows::NavMove::Left;
+      else move = dir > 0 ? windows::NavMove::Down : windows::NavMove::Up;
+      break;
+    }
+    case Type::Back:
+      back = true;
+      break;
+    default:
+      return false;
+  }
+  if (move) {
+    w->moveFocus(*move);
+  } else if (w->opacity() >= 1.0) {
+    // Presses and back wait for the window to be fully shown, as its buttons do.
+    if (press) w->pressFocused();
+    if (back) w->goBack();
+  }
+  return true;
 }
 
 }  // namespace hud

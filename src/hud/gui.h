@@ -37,6 +37,12 @@ class PopupWindow;
 class LevelFinished;
 class LevelFailed;
 class WindowPause;
+class WindowBase;
+class WindowTitle;
+class LevelSelect;
+class WindowTutorial;
+class RateGame;
+class MenuGround;
 class HudStar;
 }
 
@@ -119,6 +125,12 @@ class GUI : public engine::Control {
   windows::LevelFinished* levelFinished = nullptr;
   windows::LevelFailed* windowLevelFailed = nullptr;
   windows::WindowPause* windowPause = nullptr;
+  windows::WindowTitle* windowTitle = nullptr;
+  windows::LevelSelect* windowLevelSel = nullptr;
+  windows::WindowTutorial* windowTutorial = nullptr;
+  windows::RateGame* rateGame = nullptr;
+  // The dark ground that hides the level behind the title and level-select pages.
+  windows::MenuGround* colorRect = nullptr;
   controls::Slider* gasSlider = nullptr;
   controls::Slider* steeringSlider = nullptr;
   controls::TapArea* tapArea = nullptr;
@@ -154,6 +166,23 @@ class GUI : public engine::Control {
   // The system back request.
   void onBackRequest();
 
+  // The menus.
+  // Routes a choice of the title page: a pack path, "CONTINUE", "SETTINGS", "MAIN_MENU" or the
+  // companion-game entry.
+  void onLevelPackProceed(const std::string& path);
+  // Opens the rating window when its schedule allows; returns whether it opened.
+  bool launchRateGameIfNeeded();
+  // The settings are not in this version: a notice says so. Returns after showing it, so the
+  // caller can listen to the popup's `closed`.
+  void showSettings();
+  // The window on top that the player is looking at, or null while the level is in view.
+  windows::WindowBase* topWindow() const;
+  // The name of what is on top: "title", "levelSelect", "level", "pause", "results", "failed",
+  // "popup", "tutorial" or "rating".
+  std::string screen() const;
+  // The name of the focused button of the window on top ("" when none).
+  std::string focusName() const;
+
   // The figures handed to the results window (for listeners such as tests and replays).
   engine::Signal<int, int, int, int, int, std::string> resultsReady;
   // The failure window opens now.
@@ -177,6 +206,14 @@ class GUI : public engine::Control {
   // The pictures that follow the truck after its frame update.
   void followTruck();
   void onLevelLoadFailed(const std::string& target);
+  void buildMenus();
+  // A level started: the menus get out of its way.
+  void leaveMenus();
+  // Keyboard and gamepad navigation of the window on top; true when the event was used.
+  bool navigate(const engine::InputEvent& event);
+  // The left stick's last direction, so a push moves focus once.
+  int stickX_ = 0;
+  int stickY_ = 0;
 
   engine::Weak<game::Game> game_;
   std::string controlsMode_ = "gestures";

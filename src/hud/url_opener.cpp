@@ -40,6 +40,25 @@ bool openWebLink(const std::string& url) {
   return true;
 }
 
+bool openMailLink(const std::string& url) {
+  std::string lower = url.substr(0, 7);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+  if (lower != "mailto:" || !clean || url.size() <= 7) {
+    engine::log::line("not a mail link, not opened: " + url);
+    return false;
+  }
+  if (handler()) {
+    handler()(url);
+    return true;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    engine::log::line(std::string("cannot open link: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 void setUrlHandler(std::function<void(const std::string&)> h) { handler() = std::move(h); }
 
 }  // namespace hud

@@ -11,6 +11,8 @@ namespace hud {
 bool isWebLink(const std::string& url);
 // Opens a web link; anything else is logged and not opened. Returns whether it was handed on.
 bool openWebLink(const std::string& url);
+// Opens a mail link ("mailto:") in the mail program; anything else is logged and not opened.
+bool openMailLink(const std::string& url);
 // Replaces the system handler (tests record the calls instead).
 void setUrlHandler(std::function<void(const std::string&)> handler);
 

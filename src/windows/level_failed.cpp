@@ -1,8 +1,8 @@
 #include "windows/level_failed.h"
 
-#include "engine/log.h"
 #include "game/game.h"
 #include "state/global.h"
+#include "windows/level_select.h"
 #include "windows/window_style.h"
 
 namespace windows {
@@ -21,7 +21,7 @@ LevelFailed::LevelFailed() : WindowBase("levelFailed") {
   sub->setOffsets(30, 110, -30, 150);
 
   restartBtn = windowPanel->make<engine::Button>("restart", "RESTART");
-  levelSelectBtn = windowPanel->make<engine::Button>("levelSelect", "LEVELS");
+  levelSelectBtn = windowPanel->make<engine::Button>("levelSelect", "LEVEL SELECT");
   closeBtn = windowPanel->make<engine::Button>("close", "X");
   styleMenuButton(restartBtn, true);
   styleMenuButton(levelSelectBtn);
@@ -31,12 +31,23 @@ LevelFailed::LevelFailed() : WindowBase("levelFailed") {
     if (auto* g = state::Global::instance(); g && g->game) g->game->restartLevel();
     dismiss();
   });
-  levelSelectBtn->pressed.connect([this] {
-    // Closing the level-select page then returns to the title page; it opens here once it exists.
-    engine::log::line("level select requested");
-    close();
-  });
+  levelSelectBtn->pressed.connect([this] { onLevelSelect(); });
   closeBtn->pressed.connect([this] { close(); });
+  setEntries({restartBtn, levelSelectBtn, closeBtn});
+}
+
+void LevelFailed::onLevelSelect() {
+  auto* sel = levelSel.get();
+  auto* global = state::Global::instance();
+  game::Game* g = global ? global->game.get() : nullptr;
+  if (sel) {
+    sel->closeBtnLeadsToTitle = true;
+    if (g && !g->currentLevelPack.empty())
+      sel->openForLevel(g->currentLevelPack, g->currentLevelID);
+    else
+      sel->open();
+  }
+  close();
 }
 
 void LevelFailed::layoutFor(double ratio) {

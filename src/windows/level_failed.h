@@ -3,9 +3,12 @@
 
 #include "engine/button.h"
 #include "engine/label.h"
+#include "engine/weak.h"
 #include "windows/window_base.h"
 
 namespace windows {
+
+class LevelSelect;
 
 class LevelFailed : public WindowBase {
  public:
@@ -15,6 +18,11 @@ class LevelFailed : public WindowBase {
   engine::Button* restartBtn = nullptr;
   engine::Button* levelSelectBtn = nullptr;
   engine::Button* closeBtn = nullptr;
+  engine::Weak<LevelSelect> levelSel;
+
+  // The level select of the failed level's pack; closing it leads to the title page.
+  void onLevelSelect();
+  void goBack() override { close(); }
 
  protected:
   void layoutFor(double ratio) override;

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/level_label.h"
 #include "windows/hud_star.h"
+#include "windows/level_select.h"
 #include "state/global.h"
 #include "windows/window_style.h"
 
@@ -103,12 +104,37 @@ LevelFinished::LevelFinished() : WindowBase("levelFinished") {
     if (auto* g = state::Global::instance(); g && g->game) g->game->restartLevel();
     dismiss();
   });
-  continueBtn->pressed.connect([this] {
-    // The level-select page opens here once it exists.
-    engine::log::line("level select requested");
+  continueBtn->pressed.connect([this] { onContinue(); });
+  closeBtn->pressed.connect([this] { onClose(); });
+  setEntries({continueBtn, restartBtn, closeBtn});
+}
+
+void LevelFinished::onContinue() {
+  auto* global = state::Global::instance();
+  game::Game* g = global ? global->game.get() : nullptr;
+  LevelSelect* sel = levelSel.get();
+  if (!g || !sel) {
     close();
-  });
-  closeBtn->pressed.connect([this] { close(); });
+    return;
+  }
+  const std::string pack = g->currentLevelPack;
+  const int next = g->currentLevelID + 1;
+  const std::string file = global->levelsFilesPath() + "/" + game::levelTargetPath(pack, next);
+  dismiss();
+  sel->currentPath = pack;
+  if (engine::files::exists(file)) {
+    sel->startLevel(next);
+  } else {
+    // The pack is done: its level select, which leads back to the title page.
+    sel->closeBtnLeadsToTitle = true;
+    sel->openForLevel(pack, g->currentLevelID);
+  }
+}
+
+void LevelFinished::onClose() {
+  if (opacity() < 1.0) return;
+  close();
+  closedByPlayer.emit();
 }
 
 void LevelFinished::openResults(int score, int time, int numImpacts, int numGoals, int numStars,
@@ -160,7 +186,11 @@ void LevelFinished::record(int score, int numStars) {
     entry["stars"] = numStars;
     raised = true;
   }
-  if (raised && &progress != &none) global->set_save_var("levelProgress", progress);
+  if (raised && &progress != &none) {
+    global->set_save_var("levelProgress", progress);
+    // The level select shows the new best when it next appears.
+    if (auto* sel = levelSel.get()) sel->upd(true);
+  }
 }
 
 void LevelFinished::layoutFor(double ratio) {

@@ -7,11 +7,14 @@
 
 #include "engine/button.h"
 #include "engine/label.h"
+#include "engine/signal.h"
+#include "engine/weak.h"
 #include "windows/window_base.h"
 
 namespace windows {
 
 class HudStar;
+class LevelSelect;
 
 class LevelFinished : public WindowBase {
  public:
@@ -35,6 +38,16 @@ class LevelFinished : public WindowBase {
   engine::Button* restartBtn = nullptr;
   engine::Button* continueBtn = nullptr;
   engine::Button* closeBtn = nullptr;
+
+  // Where continue leads after the pack's last level.
+  engine::Weak<LevelSelect> levelSel;
+  // The close button closed the window (the GUI may offer the rating window then).
+  engine::Signal<> closedByPlayer;
+
+  // The next level of the pack, or the level select after the pack's last level.
+  void onContinue();
+  void onClose();
+  void goBack() override { onClose(); }
 
  protected:
   void layoutFor(double ratio) override;

@@ -50,6 +50,7 @@ PopupWindow::PopupWindow() : WindowBase("popup") {
     close();
   });
   noBtn_->pressed.connect([this] { close(); });
+  setEntries({ok_, yesBtn_, noBtn_});
 }
 
 double PopupWindow::messageFontSize(size_t length) {
@@ -68,6 +69,8 @@ void PopupWindow::showMessage(const std::string& message, const std::string& tit
   noBtn_->setVisible(yesNo);
   yesBtn_->modulate = yesNo ? (danger ? RED : GREEN) : WHITE;
   open();
+  // A dangerous question starts on the safe answer.
+  if (yesNo && danger) focusButton(noBtn_);
 }
 
 void PopupWindow::showLevelInfo() {
@@ -80,11 +83,13 @@ void PopupWindow::showLevelInfo() {
 void PopupWindow::setOkLabelText(const std::string& text) { yesBtn_->setText(text); }
 
 void PopupWindow::open() {
+  answered_ = false;
   setOkLabelText("OK");
   WindowBase::open();
 }
 
 void PopupWindow::close() {
+  answered_ = true;
   closed.emit();
   WindowBase::close();
 }

@@ -31,6 +31,11 @@ class PopupWindow : public WindowBase {
   // Announces `closed` at once; then fades out if fully opaque.
   void close() override;
   void setOkLabelText(const std::string& text);
+  // Back closes the window as No would (a notice announces only `closed`).
+  void goBack() override { close(); }
+  // Once answered the window no longer takes the keys, also when it was closed while fading in
+  // and stays on screen.
+  bool isUp() const override { return WindowBase::isUp() && !answered_; }
 
   // The message font size for a message of this many characters.
   static double messageFontSize(size_t length);
@@ -55,6 +60,7 @@ class PopupWindow : public WindowBase {
   engine::Button* ok_ = nullptr;
   engine::Button* yesBtn_ = nullptr;
   engine::Button* noBtn_ = nullptr;
+  bool answered_ = false;
 };
 
 }  // namespace windows

@@ -2,9 +2,17 @@
 // out over 0.3 s when closed. Keeps running while the game is paused.
 #pragma once
 
+#include <vector>
+
+#include "engine/button.h"
+#include "engine/color_rect.h"
 #include "engine/control.h"
+#include "engine/weak.h"
 
 namespace windows {
+
+// A step of the keyboard or gamepad focus.
+enum class NavMove { Up, Down, Left, Right };
 
 class WindowBase : public engine::Control {
  public:
@@ -21,7 +29,28 @@ class WindowBase : public engine::Control {
   // For choices that change the game behind the window (resume, restart), which must never
   // leave it over the running game.
   void dismiss();
+  // Gone at once, without a fade (a page that must not show over what comes next).
+  void hideNow();
   bool isOpen() const { return visible; }
+  // Shown and not on its way out: the window the player is looking at.
+  virtual bool isUp() const { return visible && !closing_; }
+
+  // Keyboard and gamepad focus. The entries are the buttons focus can reach; focus starts on the
+  // first one that can take it when the window opens.
+  void setEntries(std::vector<engine::Button*> entries);
+  const std::vector<engine::Button*>& entries() const { return entries_; }
+  engine::Button* focusedButton() const { return focused_.get(); }
+  void focusFirst();
+  void focusButton(engine::Button* b);
+  // Moves focus to the nearest entry that way; stays where it is when there is none.
+  void moveFocus(NavMove move);
+  // The pointer coming onto an entry takes the focus there, so the ring and the hover never
+  // point at two buttons. Called once a frame for the window on top.
+  void followHover();
+  // Presses the focused entry as a click would.
+  void pressFocused();
+  // Escape, the back key and gamepad B: each window says what going back means.
+  virtual void goBack() {}
 
   // The card in the middle that holds the window's content.
   engine::Control* windowPanel = nullptr;
@@ -32,9 +61,20 @@ class WindowBase : public engine::Control {
   // Lays the panel out for the screen ratio (width / height).
   virtual void layoutFor(double ratio) = 0;
   double screenRatio() const;
+  // Full-screen pages: the panel draws no card and lets the pointer through; the backdrop
+  // takes this colour.
+  void plainPanel(engine::Color backdrop);
+  // Whether focus may rest on this entry now (shown, enabled).
+  virtual bool focusable(const engine::Button* b) const;
 
  private:
   void fadeOut();
+
+  engine::ColorRect* backdrop_ = nullptr;
+  std::vector<engine::Button*> entries_;
+  engine::Weak<engine::Button> focused_;
+  engine::Weak<engine::Button> hovered_;
+  bool closing_ = false;
 };
 
 }  // namespace windows

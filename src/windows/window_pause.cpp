@@ -2,9 +2,18 @@
 
 #include "game/game.h"
 #include "state/global.h"
+#include "windows/level_select.h"
 #include "windows/window_style.h"
+#include "windows/window_title.h"
 
 namespace windows {
+
+namespace {
+game::Game* theGame() {
+  auto* g = state::Global::instance();
+  return g ? g->game.get() : nullptr;
+}
+}  // namespace
 
 WindowPause::WindowPause() : WindowBase("windowPause") {
   title = windowPanel->make<engine::Label>("title", "PAUSED");
@@ -16,31 +25,78 @@ WindowPause::WindowPause() : WindowBase("windowPause") {
 
   resumeBtn = windowPanel->make<engine::Button>("resume", "RESUME");
   restartBtn = windowPanel->make<engine::Button>("restart", "RESTART");
+  settingsBtn = windowPanel->make<engine::Button>("settings", "SETTINGS");
+  levelSelectBtn = windowPanel->make<engine::Button>("levelSelect", "LEVEL SELECT");
+  mainMenuBtn = windowPanel->make<engine::Button>("mainMenu", "MAIN MENU");
+  closeBtn = windowPanel->make<engine::Button>("close", "X");
   styleMenuButton(resumeBtn, true);
-  styleMenuButton(restartBtn);
+  for (auto* b : {restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn, closeBtn}) styleMenuButton(b);
 
-  resumeBtn->pressed.connect([this] {
-    if (auto* g = state::Global::instance(); g && g->game) g->game->startTimer();
-    dismiss();
-  });
-  restartBtn->pressed.connect([this] {
-    if (auto* g = state::Global::instance(); g && g->game) g->game->restartLevel();
-    dismiss();
-  });
+  resumeBtn->pressed.connect([this] { onResume(); });
+  closeBtn->pressed.connect([this] { onResume(); });
+  restartBtn->pressed.connect([this] { onRestart(); });
+  settingsBtn->pressed.connect([this] { onSettings(); });
+  levelSelectBtn->pressed.connect([this] { onLevelSelect(); });
+  mainMenuBtn->pressed.connect([this] { onMainMenu(); });
+  setEntries({resumeBtn, restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn, closeBtn});
+}
+
+void WindowPause::onResume() {
+  if (auto* g = theGame()) g->startTimer();
+  dismiss();
+}
+
+void WindowPause::onRestart() {
+  if (auto* g = theGame()) g->restartLevel();
+  dismiss();
+}
+
+void WindowPause::onSettings() {
+  settingsRequested.emit();
+  dismiss();
+}
+
+void WindowPause::onLevelSelect() {
+  dismiss();
+  auto* sel = levelSel.get();
+  game::Game* g = theGame();
+  if (!sel) return;
+  sel->startTimerAfterClose = true;
+  // The pack and page of the level in play (also for a level started from the command line).
+  if (g && !g->currentLevelPack.empty())
+    sel->openForLevel(g->currentLevelPack, g->currentLevelID);
+  else
+    sel->open();
+}
+
+void WindowPause::onMainMenu() {
+  dismiss();
+  if (auto* t = windowTitle.get()) t->openFromLevelList();
+  if (auto* sel = levelSel.get()) sel->close();
 }
 
 void WindowPause::layoutFor(double ratio) {
-  if (ratio < 1.0)
-    windowPanel->setAnchors(0.1, 0.32, 0.9, 0.68);
+  const bool portrait = ratio < 1.0;
+  if (portrait)
+    windowPanel->setAnchors(0.1, 0.28, 0.9, 0.72);
   else
-    windowPanel->setAnchors(0.33, 0.2, 0.67, 0.8);
+    windowPanel->setAnchors(0.33, 0.14, 0.67, 0.86);
   windowPanel->setOffsets(0, 0, 0, 0);
+  const double s = portrait ? 1.5 : 1.0;
+  title->setFontSize(46 * s);
   title->setAnchors(0, 0, 1, 0);
-  title->setOffsets(20, 30, -20, 100);
-  resumeBtn->setAnchors(0.5, 1, 0.5, 1);
-  resumeBtn->setOffsets(-160, -210, 160, -136);
-  restartBtn->setAnchors(0.5, 1, 0.5, 1);
-  restartBtn->setOffsets(-160, -110, 160, -36);
+  title->setOffsets(70, 24, -70, 24 + 70 * s);
+  closeBtn->setFontSize(28 * s);
+  closeBtn->setAnchors(1, 0, 1, 0);
+  closeBtn->setOffsets(-16 - 52 * s, 16, -16, 16 + 52 * s);
+  const double h = 62 * s, gap = 14 * s, half = 170 * s;
+  double y = 40 + 90 * s;
+  for (auto* b : {resumeBtn, restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn}) {
+    b->setFontSize(28 * s);
+    b->setAnchors(0.5, 0, 0.5, 0);
+    b->setOffsets(-half, y, half, y + h);
+    y += h + gap;
+  }
 }
 
 }  // namespace windows

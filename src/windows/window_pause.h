@@ -1,11 +1,17 @@
-// The pause window: the game stands still behind it until the player resumes or restarts.
+// The pause window: the game stands still behind it until the player resumes, restarts, or
+// leaves for the settings, the level select or the title page.
 #pragma once
 
 #include "engine/button.h"
 #include "engine/label.h"
+#include "engine/signal.h"
+#include "engine/weak.h"
 #include "windows/window_base.h"
 
 namespace windows {
+
+class LevelSelect;
+class WindowTitle;
 
 class WindowPause : public WindowBase {
  public:
@@ -14,6 +20,24 @@ class WindowPause : public WindowBase {
   engine::Label* title = nullptr;
   engine::Button* resumeBtn = nullptr;
   engine::Button* restartBtn = nullptr;
+  engine::Button* settingsBtn = nullptr;
+  engine::Button* levelSelectBtn = nullptr;
+  engine::Button* mainMenuBtn = nullptr;
+  engine::Button* closeBtn = nullptr;
+
+  // The settings were asked for; the game resumes when they close.
+  engine::Signal<> settingsRequested;
+
+  engine::Weak<LevelSelect> levelSel;
+  engine::Weak<WindowTitle> windowTitle;
+
+  void onResume();
+  void onRestart();
+  void onSettings();
+  void onLevelSelect();
+  void onMainMenu();
+  // Back resumes.
+  void goBack() override { onResume(); }
 
  protected:
   void layoutFor(double ratio) override;

@@ -87,7 +87,7 @@ TEST_F(DriverTest, VersionAndHelp) {
 TEST_F(DriverTest, HeadlessRunWithScriptSucceeds) {
   std::string script = dir + "/in.jsonl";
   ASSERT_TRUE(engine::files::writeText(script, "{\"frame\":1,\"key\":\"Space\"}\n"));
-  Outcome r = run("--headless --frames 3 --resources '" + dir + "' --data-dir '" + dir + "/data' --input '" + script + "'");
+  Outcome r = run("--headless --sandbox --frames 3 --resources '" + dir + "' --data-dir '" + dir + "/data' --input '" + script + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err, "");
   // Headless runs keep no log file of their own.
@@ -104,7 +104,7 @@ TEST_F(DriverTest, WindowRunLogsToTheDataFolder) {
 }
 
 TEST_F(DriverTest, LogFlagOverridesTheLogFile) {
-  Outcome r = run("--headless --resources '" + dir + "/missing' --log '" + dir + "/run.log'");
+  Outcome r = run("--headless --sandbox --resources '" + dir + "/missing' --log '" + dir + "/run.log'");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(engine::files::readText(dir + "/run.log"), "resource folder not found: " + dir + "/missing\n");
 }

@@ -47,6 +47,7 @@ TEST(Options, GoodArgumentVectors) {
       {{"--save-dump"}, [](const Options& o) { return o.saveDump; }},
       {{"--save-import", "s.json"}, [](const Options& o) { return o.saveImportFile == "s.json"; }},
       {{"--check-levels"}, [](const Options& o) { return o.checkLevels; }},
+      {{"--sandbox"}, [](const Options& o) { return o.sandbox; }},
       {{"--frames", "1", "--frames", "9"}, [](const Options& o) { return o.frames == 9; }},
       // A value that looks like a flag is still the value of the flag before it.
       {{"--log", "--x"}, [](const Options& o) { return o.logFile == "--x"; }},
@@ -100,7 +101,7 @@ TEST(Options, UsageNamesEveryFlag) {
   std::string usage = usageText();
   for (const char* flag : {"--level", "--headless", "--frames", "--fps", "--size", "--input", "--trace",
                            "--screenshot", "--resources", "--data-dir", "--log", "--catalogue", "--save-dump",
-                           "--save-import", "--check-levels", "--version", "--help"})
+                           "--save-import", "--check-levels", "--sandbox", "--version", "--help"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
