@@ -123,7 +123,9 @@ void LevelFinished::onContinue() {
   dismiss();
   sel->currentPath = pack;
   if (engine::files::exists(file)) {
-    sel->startLevel(next);
+    // The pack's level select, on the next level's page with the focus on it: one press plays it.
+    sel->openForLevel(pack, next);
+    sel->focusLevel(next);
   } else {
     // The pack is done: its level select, which leads back to the title page.
     sel->closeBtnLeadsToTitle = true;

@@ -117,6 +117,12 @@ void LevelSelect::openForLevel(const std::string& path, int index) {
   open();
 }
 
+void LevelSelect::focusLevel(int index) {
+  const int slot = index - page * totalBtns;
+  if (slot >= 0 && slot < static_cast<int>(btns.size()) && !btns[static_cast<size_t>(slot)]->hidden)
+    focusButton(btns[static_cast<size_t>(slot)]);
+}
+
 void LevelSelect::ready() { layoutFor(WindowBase::screenRatio()); }
 
 void LevelSelect::open() {

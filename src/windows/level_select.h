@@ -51,6 +51,8 @@ class LevelSelect : public WindowBase {
   void openLevelPack(const std::string& path);
   // Opens on the pack and the page of this level (a level started outside the menus too).
   void openForLevel(const std::string& path, int index);
+  // Puts the focus on a level's button when it is on the page shown.
+  void focusLevel(int index);
   void open() override;
   // Refreshes the page from the save record.
   void upd(bool anim);

@@ -68,7 +68,7 @@ std::string describe(const std::vector<Step>& steps) {
 }
 
 TEST_F(MenuScript, KeysAloneLeadFromTheTitleThroughLevelOneToLevelTwo) {
-  const std::vector<Step> steps = play("title_to_level2.jsonl", 1400);
+  const std::vector<Step> steps = play("title_to_level2.jsonl", 1460);
   const std::string pack = "NORMAL CAMPAIGN DIFFICULTY";
   struct Expect {
     const char* screen;
@@ -81,6 +81,7 @@ TEST_F(MenuScript, KeysAloneLeadFromTheTitleThroughLevelOneToLevelTwo) {
       {"popup", "ok", pack + "/level0.tmj"},
       {"level", "", pack + "/level0.tmj"},
       {"results", "continue", pack + "/level0.tmj"},
+      {"levelSelect", "levelButton1", pack + "/level0.tmj"},
       {"popup", "ok", pack + "/level1.tmj"},
       {"level", "", pack + "/level1.tmj"},
   };

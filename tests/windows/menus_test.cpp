@@ -274,7 +274,9 @@ TEST(LevelSelectPage, PagesOfPacksOfEverySize) {
       m.seconds(0.5);
       EXPECT_EQ(m.sel().btns[0]->numberText(), std::to_string(first + 1));
       EXPECT_FALSE(m.sel().btns[c.shown[p] - 1]->hidden);
-      if (c.shown[p] < m.sel().totalBtns) EXPECT_TRUE(m.sel().btns[c.shown[p]]->hidden);
+      if (c.shown[p] < m.sel().totalBtns) {
+        EXPECT_TRUE(m.sel().btns[c.shown[p]]->hidden);
+      }
       // Only the first level of a fresh pack pulses.
       EXPECT_EQ(m.sel().btns[0]->pulsing(), p == 0);
       for (int i = 1; i < windows::LevelSelect::GRID_BUTTONS; ++i) EXPECT_FALSE(m.sel().btns[i]->pulsing());
@@ -333,14 +335,20 @@ TEST(LevelSelectPage, ATapStartsTheLevelOnlyWhenFullyShown) {
   EXPECT_NE(m.gui().screen(), "levelSelect");
 }
 
-// The results window's continue: the next level, or after the pack's last one its level select.
-TEST(ResultsContinue, OpensTheNextLevelOrThePacksLevelSelect) {
+// The results window's continue: the pack's level select with the next level in focus, or after
+// the pack's last one its level select leading back to the title.
+TEST(ResultsContinue, OpensTheLevelSelectOnTheNextLevel) {
   Menus m;
   m.loadLevel(STRAIGHT, 1);
   m.dismissInfo();
   m.gui().levelFinished->openResults(500, 30, 0, 0, 3, "c");
   m.seconds(0.6);
   m.gui().levelFinished->continueBtn->click();
+  m.seconds(0.6);
+  EXPECT_EQ(m.gui().screen(), "levelSelect");
+  ASSERT_NE(m.sel().focusedButton(), nullptr);
+  EXPECT_EQ(m.sel().focusedButton()->name(), "levelButton2") << "one press plays the next level";
+  m.sel().startLevel(2);
   m.step();
   EXPECT_EQ(m.game().currentLevelPath, std::string(STRAIGHT) + "/level2.tmj");
   EXPECT_EQ(m.sel().page, 0);
@@ -506,7 +514,9 @@ TEST(MenuKeys, BackFromEveryWindow) {
         m.back();
       m.seconds(0.6);
       EXPECT_EQ(m.gui().screen(), c.after);
-      if (std::string(c.after) == "level") EXPECT_FALSE(m.tree().paused());
+      if (std::string(c.after) == "level") {
+        EXPECT_FALSE(m.tree().paused());
+      }
     }
 }
 
