@@ -135,7 +135,13 @@ int runWithOptions(const Options& options) {
         buildSandbox(tree);
       }
     };
-    if (options.headless) buildScene({double(options.width), double(options.height)});
+    // Headless, sound goes to a recorder that still refuses missing files, as a device would;
+    // it is in place before the scene starts, which plays the first sound.
+    engine::Audio::takeStarted();
+    if (options.headless) {
+      engine::Audio::useNull(true);
+      buildScene({double(options.width), double(options.height)});
+    }
 
     const int limit = options.frameLimit();
     RunHooks hooks;
