@@ -249,13 +249,13 @@ def engine_voice(thump, crack, roar, knock, rumble, tone):
 # loop, timing and strength scatter of the firings, peak level, and the tone. The ring, roar and
 # clatter gains set how much of each reaches the mix.
 ENGINE_STEPS = {
-    "idle": dict(period=630, cycles=12, jitter=0.018, spread=0.10, peak=-4.0,
+    "idle": dict(period=630, cycles=24, jitter=0.018, spread=0.10, peak=-4.0,
                  tone=dict(load=0.0, exhaust=95.0, block=620.0, ring=0.85, roar=0.3, clatter=1.6)),
-    "gear1": dict(period=459, cycles=16, jitter=0.012, spread=0.08, peak=-3.0,
+    "gear1": dict(period=459, cycles=32, jitter=0.012, spread=0.08, peak=-3.0,
                   tone=dict(load=0.45, exhaust=110.0, block=680.0, ring=0.9, roar=0.4, clatter=1.3)),
-    "gear2": dict(period=357, cycles=20, jitter=0.010, spread=0.07, peak=-2.0,
+    "gear2": dict(period=357, cycles=40, jitter=0.010, spread=0.07, peak=-2.0,
                   tone=dict(load=0.75, exhaust=125.0, block=740.0, ring=0.95, roar=0.48, clatter=1.1)),
-    "gear3": dict(period=290, cycles=24, jitter=0.008, spread=0.06, peak=-1.5,
+    "gear3": dict(period=290, cycles=48, jitter=0.008, spread=0.06, peak=-1.5,
                   tone=dict(load=1.0, exhaust=140.0, block=800.0, ring=1.0, roar=0.55, clatter=0.9)),
 }
 
@@ -350,7 +350,7 @@ def engine_start(seed):
     out = mix((1.0, engine), (0.22, starter), (1.6, thuds), (0.25, clack))
     out = chain(out, ("highpass", 30.0, 0.7), ("lowpass", 5000.0, 0.7))
     out = fade_ends(remove_dc(out), 0.002, 0.25)
-    return normalise(out, -1.0)
+    return normalise(out, -3.0)
 
 
 # ---------------------------------------------------------------- the other sounds
@@ -382,9 +382,9 @@ def backing_beeper():
 
 BRAKES = {
     # length (s), peak dBFS, hiss centre at the start and at the end (Hz), strength of the valve's thud
-    "brake_0": dict(length=0.55, peak=-5.0, start=3800.0, end=2400.0, thud=0.3, seed=201),
-    "brake_1": dict(length=0.85, peak=-3.5, start=3500.0, end=2100.0, thud=0.5, seed=202),
-    "brake_2": dict(length=1.20, peak=-2.5, start=3300.0, end=1800.0, thud=0.7, seed=203),
+    "brake_0": dict(length=0.55, peak=-6.0, start=3800.0, end=2400.0, thud=0.3, seed=201),
+    "brake_1": dict(length=0.85, peak=-5.0, start=3500.0, end=2100.0, thud=0.5, seed=202),
+    "brake_2": dict(length=1.20, peak=-4.0, start=3300.0, end=1800.0, thud=0.7, seed=203),
 }
 
 
@@ -465,7 +465,7 @@ def crash():
     out = soft_clip(out, 1.6)
     out = chain(out, ("highpass", 30.0, 0.7), ("lowpass", 6500.0, 0.7))
     out = fade_ends(remove_dc(out), 0.001, 0.3)
-    return normalise(out, -1.0)
+    return normalise(out, -2.0)
 
 
 def coin_chime():
@@ -486,7 +486,7 @@ def coin_chime():
                 v += pl * math.sin(2 * math.pi * f0 * ratio * t) * math.exp(-t / (decay * share))
             out[s + i] += level * attack * v
     out = fade_ends(out, 0.001, 0.15)
-    return normalise(out, -4.0)
+    return normalise(out, -5.0)
 
 
 # ---------------------------------------------------------------- files

@@ -83,7 +83,7 @@ TEST_F(SoundFiles, EveryShippedSoundIsCleanAndEveryLoopIsSeamless) {
     const std::vector<int16_t>& x = d.samples;
     const double seconds = static_cast<double>(x.size()) / RATE;
     EXPECT_GE(seconds, 0.3);
-    EXPECT_LE(seconds, 2.5);
+    EXPECT_LE(seconds, 5.0);
 
     double sum = 0.0;
     int peak = 0;
