@@ -3,19 +3,18 @@
 pulses, noise, oscillators and filters; nothing is recorded or sampled. docs/sound.md explains
 each recipe and which numbers to turn.
 
-The engine loops and the reversing beeper are rendered as one period of a periodic signal (events
-wrap around the loop's end, filters run two laps and keep the second), so the last sample leads
-straight into the first. An engine loop is then turned to begin on its quietest rising zero
-crossing. The one-shot sounds start and end at zero.
+The engine loops are rendered as one period of a periodic signal (firings wrap around the loop's
+end, filters run two laps and keep the second), so the last sample leads straight into the
+first; each is turned to begin on the rising zero crossing whose seam survives encoding best.
+The beeper's loop begins and ends in silence; the one-shot sounds start and end at zero.
 
 The script writes WAV itself; the .ogg files are encoded with sox (Debian: sox libsox-fmt-all),
-which only this script needs. Same seed, same files.
+which only this script needs. The seeds are fixed, so the sound comes out the same each time
+(the .ogg bytes differ, as their stream serial number is random).
 
-usage: tools/make_sounds.py [--out DIR] [--wav DIR] [--only NAME ...] [--list]
-  --out DIR    where the sound files go (default resources/assets/sfx)
-  --wav DIR    also keep every sound as a 16-bit WAV here (to listen to or to inspect)
-  --only NAME  make only these sounds (file base names, e.g. gear1 "loud crash")
-  --list       print the sounds and their files, then stop
+examples:
+  tools/make_sounds.py                              every sound
+  tools/make_sounds.py --only gear2 "loud crash" --wav /tmp/wav
 """
 import argparse
 import math
@@ -245,9 +244,9 @@ def engine_voice(thump, crack, roar, knock, rumble, tone):
     return chain(out, ("highpass", 28.0, 0.7), ("lowpass", 4200.0, 0.7), ("lowpass", 5000.0, 0.6))
 
 
-# Speed steps: samples per firing (the firing rate is a whole number of samples), cycles in the
-# loop, timing and strength scatter of the firings, peak level, and the tone. The ring, roar and
-# clatter gains set how much of each reaches the mix.
+# Speed steps: samples per firing (a whole number, so a loop holds whole engine cycles), engine
+# cycles in the loop, timing and strength scatter of the firings, peak level, and the tone. The
+# ring, roar and clatter gains set how much of each reaches the mix.
 ENGINE_STEPS = {
     "idle": dict(period=630, cycles=24, jitter=0.018, spread=0.10, peak=-4.0,
                  tone=dict(load=0.0, exhaust=95.0, block=620.0, ring=0.85, roar=0.3, clatter=1.6)),
@@ -556,12 +555,15 @@ def write_loop_ogg(xs, wav, target, tmp):
 
 
 def main(argv):
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
-                                 formatter_class=argparse.RawDescriptionHelpFormatter, epilog=__doc__)
-    ap.add_argument("--out", default=DEFAULT_OUT)
-    ap.add_argument("--wav", default=None)
-    ap.add_argument("--only", nargs="+", default=None)
-    ap.add_argument("--list", action="store_true")
+    head, _, rest = __doc__.partition("\n\n")
+    ap = argparse.ArgumentParser(description=head, epilog=rest, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--out", metavar="DIR", default=DEFAULT_OUT,
+                    help="where the sound files go (default resources/assets/sfx)")
+    ap.add_argument("--wav", metavar="DIR", default=None,
+                    help="also keep every sound as a 16-bit WAV here, to listen to or inspect")
+    ap.add_argument("--only", metavar="NAME", nargs="+", default=None,
+                    help='make only these sounds, by file base name (gear1 "loud crash")')
+    ap.add_argument("--list", action="store_true", help="print the sounds and their files, then stop")
     args = ap.parse_args(argv)
     if args.list:
         for name, (_, ext, loops) in SOUNDS.items():
@@ -585,7 +587,7 @@ def main(argv):
             wav = os.path.join(args.wav or tmp, name + ".wav")
             target = os.path.join(args.out, f"{name}.{ext}")
             note = ""
-            if ext == "ogg" and loops and name.startswith(("idle", "gear")):
+            if ext == "ogg" and name in ENGINE_STEPS:
                 note = f", seam {write_loop_ogg(samples, wav, target, tmp)}"
             else:
                 write_wav(wav, samples)
