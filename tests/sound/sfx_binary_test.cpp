@@ -69,8 +69,19 @@ class SoundTrace : public ::testing::Test {
     std::ofstream(path) << text;
     return path;
   }
-  static std::string shipped(int index) {
-    return std::string(VARNOCK_TEST_FIXTURES) + "/../solutions/" + PACK + "/level" + std::to_string(index) + ".jsonl";
+  // A shipped solution; `scheme` names the folder of a control scheme's own script.
+  static std::string shipped(int index, const std::string& scheme = "") {
+    return std::string(VARNOCK_TEST_FIXTURES) + "/../solutions/" + (scheme.empty() ? "" : "schemes/" + scheme + "/") +
+           PACK + "/level" + std::to_string(index) + ".jsonl";
+  }
+  // Makes the save record with a first run, then brings it back with these keys changed.
+  void changeRecord(const json& keys) {
+    ASSERT_EQ(run("--headless --level '" + std::string(PACK) + "' 0 --frames 2"), 0);
+    std::string dumped;
+    ASSERT_EQ(run("--save-dump", &dumped), 0);
+    json record = json::parse(dumped);
+    record.update(keys);
+    ASSERT_EQ(run("--save-import '" + writeScript("record.json", record.dump()) + "'"), 0);
   }
 
   std::string dir;
@@ -82,55 +93,72 @@ constexpr const char* DRIVE_OFF =
     "{\"frame\":41,\"mouse\":1,\"pressed\":false,\"x\":640,\"y\":520}\n"
     "{\"frame\":42,\"action\":\"ui_up\",\"pressed\":true}\n";
 
-TEST_F(SoundTrace, AShippedSolutionStartsIdlesReversesAndDiesAwayWhenParked) {
-  const std::vector<json> t = trace(shipped(2), 2, 2900);
-  ASSERT_FALSE(t.empty());
-  EXPECT_TRUE(has(t[0]["sounds"]["started"], "engine_start2"));
+TEST_F(SoundTrace, ShippedSolutionsStartIdleClimbReverseBrakeAndDieAwayWhenParked) {
+  struct Case {
+    const char* scheme;  // "" for the keyboard solution
+    int frames;
+    // Speed steps the drive reaches, in the order it first reaches them.
+    std::vector<std::string> steps;
+    // The on-screen handbrake plays a brake; the handbrake key does not.
+    bool brakes;
+  };
+  const Case cases[] = {
+      {"", 2900, {"idle", "gear1"}, false},
+      {"buttons", 1700, {"idle", "gear1", "gear2", "gear3"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(*c.scheme ? c.scheme : "keyboard");
+    fs::remove_all(dir + "/data");
+    if (*c.scheme) changeRecord({{"controlsMode", c.scheme}});
+    const std::vector<json> t = trace(shipped(2, c.scheme), 2, c.frames);
+    ASSERT_FALSE(t.empty());
+    EXPECT_TRUE(has(t[0]["sounds"]["started"], "engine_start2"));
 
-  int parkedAt = -1, idleAt = -1, backingStarts = 0;
-  std::vector<std::string> samplesInOrder;
-  for (size_t i = 0; i < t.size(); ++i) {
-    const json& f = t[i];
-    const json& s = f["sounds"];
-    if (has(s["started"], "backing")) ++backingStarts;
-    if (has(s["started"], "idle") && idleAt < 0) idleAt = static_cast<int>(i);
-    if (!f.contains("rig")) continue;
-    if (f["rig"]["parked"] == true && parkedAt < 0) parkedAt = static_cast<int>(i);
-    const double speed = f["rig"]["speed"];
-    if (parkedAt >= 0 || idleAt < 0) continue;
-    // While the run is on, the engine plays the sample of the speed and the beeper runs
-    // exactly while the rig goes backwards.
-    ASSERT_FALSE(s["engine"].is_null()) << "frame " << i;
-    const std::string sample = s["engine"]["sample"];
-    EXPECT_EQ(sample, sampleFor(speed)) << "frame " << i << " speed " << speed;
-    EXPECT_DOUBLE_EQ(s["engine"]["volume"].get<double>(), -7.0) << "frame " << i;
-    EXPECT_EQ(s["backing"], speed < -10.0) << "frame " << i << " speed " << speed;
-    if (samplesInOrder.empty() || samplesInOrder.back() != sample) samplesInOrder.push_back(sample);
-  }
-  // The start sound leads the idle by 0.4 s.
-  EXPECT_NEAR(idleAt, 24, 1);
-  ASSERT_GE(samplesInOrder.size(), 3u);
-  EXPECT_EQ(samplesInOrder[0], "idle");
-  EXPECT_EQ(samplesInOrder[1], "gear1");
-  EXPECT_GE(backingStarts, 1) << "this solution reverses into the bay";
-
-  // Parked: the engine fades from -7 to -48 dB over a second, then it is silent.
-  ASSERT_GT(parkedAt, 0) << "the solution parks";
-  double last = -7.0;
-  int silentAt = -1;
-  for (size_t i = parkedAt; i < t.size(); ++i) {
-    const json& e = t[i]["sounds"]["engine"];
-    if (e.is_null()) {
-      silentAt = static_cast<int>(i);
-      break;
+    int parkedAt = -1, idleAt = -1, backingStarts = 0, brakes = 0;
+    std::vector<std::string> steps;
+    for (size_t i = 0; i < t.size(); ++i) {
+      const json& f = t[i];
+      const json& s = f["sounds"];
+      if (has(s["started"], "backing")) ++backingStarts;
+      for (const char* b : {"brake_0", "brake_1", "brake_2"}) brakes += has(s["started"], b);
+      if (has(s["started"], "idle") && idleAt < 0) idleAt = static_cast<int>(i);
+      if (!f.contains("rig")) continue;
+      if (f["rig"]["parked"] == true && parkedAt < 0) parkedAt = static_cast<int>(i);
+      const double speed = f["rig"]["speed"];
+      if (parkedAt >= 0 || idleAt < 0) continue;
+      // While the run is on, the engine plays the sample of the speed and the beeper runs
+      // exactly while the rig goes backwards.
+      ASSERT_FALSE(s["engine"].is_null()) << "frame " << i;
+      const std::string sample = s["engine"]["sample"];
+      EXPECT_EQ(sample, sampleFor(speed)) << "frame " << i << " speed " << speed;
+      EXPECT_DOUBLE_EQ(s["engine"]["volume"].get<double>(), -7.0) << "frame " << i;
+      EXPECT_EQ(s["backing"], speed < -10.0) << "frame " << i << " speed " << speed;
+      if (std::find(steps.begin(), steps.end(), sample) == steps.end()) steps.push_back(sample);
     }
-    EXPECT_LE(e["volume"].get<double>(), last + 1e-9) << "frame " << i;
-    last = e["volume"];
-  }
-  EXPECT_NEAR(silentAt - parkedAt, 60, 2);
-  for (size_t i = silentAt; i < t.size(); ++i) {
-    EXPECT_TRUE(t[i]["sounds"]["engine"].is_null()) << "frame " << i;
-    EXPECT_FALSE(t[i]["sounds"]["backing"].get<bool>()) << "frame " << i;
+    // The start sound leads the idle by 0.4 s.
+    EXPECT_NEAR(idleAt, 24, 1);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_GE(backingStarts, 1) << "the solution reverses into the bay";
+    EXPECT_EQ(brakes > 0, c.brakes) << brakes;
+
+    // Parked: the engine fades from -7 to -48 dB over a second, then it is silent.
+    ASSERT_GT(parkedAt, 0) << "the solution parks";
+    double last = -7.0;
+    int silentAt = -1;
+    for (size_t i = parkedAt; i < t.size(); ++i) {
+      const json& e = t[i]["sounds"]["engine"];
+      if (e.is_null()) {
+        silentAt = static_cast<int>(i);
+        break;
+      }
+      EXPECT_LE(e["volume"].get<double>(), last + 1e-9) << "frame " << i;
+      last = e["volume"];
+    }
+    EXPECT_NEAR(silentAt - parkedAt, 60, 2);
+    for (size_t i = silentAt; i < t.size(); ++i) {
+      EXPECT_TRUE(t[i]["sounds"]["engine"].is_null()) << "frame " << i;
+      EXPECT_FALSE(t[i]["sounds"]["backing"].get<bool>()) << "frame " << i;
+    }
   }
 }
 
@@ -169,13 +197,7 @@ TEST_F(SoundTrace, FullGasClimbsEveryStepADoubleTapBrakesAndAWallCrashes) {
 }
 
 TEST_F(SoundTrace, AMutedRecordPlaysNothingOnceItIsRead) {
-  // A first run makes the record; it comes back muted.
-  ASSERT_EQ(run("--headless --level '" + std::string(PACK) + "' 0 --frames 2"), 0);
-  std::string dumped;
-  ASSERT_EQ(run("--save-dump", &dumped), 0);
-  json record = json::parse(dumped);
-  record["mute"] = true;
-  ASSERT_EQ(run("--save-import '" + writeScript("muted.json", record.dump()) + "'"), 0);
+  changeRecord({{"mute", true}});
 
   const std::vector<json> t = trace(shipped(2), 2, 2900);
   ASSERT_FALSE(t.empty());
