@@ -135,9 +135,10 @@ int runWithOptions(const Options& options) {
         buildSandbox(tree);
       }
     };
+    // The trace lists the sounds of this run only.
+    engine::Audio::takeStarted();
     // Headless, sound goes to a recorder that still refuses missing files, as a device would;
     // it is in place before the scene starts, which plays the first sound.
-    engine::Audio::takeStarted();
     if (options.headless) {
       engine::Audio::useNull(true);
       buildScene({double(options.width), double(options.height)});

@@ -132,7 +132,7 @@ void Sfx::stopEngine() {
   if (fade_) fade_->kill();
   engine::SceneTree* t = tree();
   if (!t) return stopEngineSFX();
-  // Runs while paused too: a failed level pauses before the engine has died away.
+  // Runs while paused too: a pause or a window may come before the engine has died away.
   fade_ = t->createTween(this, true);
   fade_->property([this](double db) { engineSound.setVolumeDb(db); }, engineSound.volumeDb(), FADE_END_DB,
                   FADE_TIME);

@@ -217,7 +217,7 @@ TEST_F(SfxTest, StopEngineFadesOverASecondThenStopsAndTheNextStepStartsAfresh) {
   sfx->setEngineSpeed(1);
   sfx->setEngineBacking(true);
   sfx->stopEngine();
-  // A failed level pauses the game; the engine dies away all the same.
+  // A pause before the engine has died away stops nothing.
   tree.setPaused(true);
   EXPECT_FALSE(null->isPlaying(file(Sfx::sfx_backing))) << "the beeper stops at once";
   EXPECT_EQ(sfx->currentEngineSpeed, 0);
