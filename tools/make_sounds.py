@@ -142,7 +142,7 @@ def periodic(n, render):
     return render()[n:]
 
 
-def zero_crossings(xs, count, reach=256):
+def zero_crossings(xs, count, reach=32):
     """Where a loop may begin: rising zero crossings, best first. Among the gentlest tenth, the
     ones in the quietest stretch (reach samples either side) come first, as the encoder smears
     least across a seam there."""
