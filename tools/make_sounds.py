@@ -144,7 +144,7 @@ def periodic(n, render):
 
 def zero_crossings(xs, count, reach=32):
     """Where a loop may begin: rising zero crossings, best first. Among the gentlest tenth, the
-    ones in the quietest stretch (reach samples either side) come first, as the encoder smears
+    ones whose nearest reach samples either side are quietest come first, as the encoder smears
     least across a seam there."""
     n = len(xs)
     sq = [v * v for v in xs]
