@@ -211,4 +211,28 @@ TEST_F(SoundTrace, AMutedRecordPlaysNothingOnceItIsRead) {
   EXPECT_TRUE(t.back()["rig"]["parked"].get<bool>()) << "muted, the game plays on the same";
 }
 
+TEST_F(SoundTrace, WithoutItsSoundFilesTheGameSaysSoOnceEachAndPlaysOn) {
+  const fs::path res = fs::path(dir) / "res";
+  fs::copy(VARNOCK_DEFAULT_RESOURCES, res, fs::copy_options::recursive);
+  fs::remove_all(res / "assets" / "sfx");
+  const std::string file = dir + "/trace.jsonl";
+  ASSERT_EQ(run("--headless --resources '" + res.string() + "' --level '" + PACK + "' 2 --frames 2900 --input '" +
+                shipped(2) + "' --trace '" + file + "'"),
+            0);
+  const std::string err = engine::files::readText(dir + "/err").value_or("");
+  for (const char* sound : {"engine_start2.ogg", "idle.ogg", "gear1.ogg", "backing.ogg"}) {
+    const std::string line = "sound could not be loaded: " + (res / "assets/sfx" / sound).string() + ": ";
+    size_t count = 0;
+    for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << sound << "\n" << err;
+  }
+  std::ifstream in(file);
+  json last;
+  for (std::string line; std::getline(in, line);) {
+    last = json::parse(line);
+    EXPECT_TRUE(last["sounds"]["started"].empty()) << line;
+  }
+  EXPECT_TRUE(last["rig"]["parked"].get<bool>()) << "the level plays to its end without sound";
+}
+
 }  // namespace
