@@ -25,8 +25,8 @@ void startOn(engine::AudioPlayer& player, const std::string& path) {
 
 }  // namespace
 
-const std::array<SoundFile, 10>& Sfx::soundFiles() {
-  static const std::array<SoundFile, 10> files = {{
+const std::array<SoundFile, Sfx::SOUND_COUNT>& Sfx::soundFiles() {
+  static const std::array<SoundFile, SOUND_COUNT> files = {{
       {"sfx_start", sfx_start, false},
       {"sfx_crash", sfx_crash, false},
       {"sfx_speed_0", sfx_speed_0, true},

@@ -56,7 +56,8 @@ class Sfx : public engine::Node {
   static constexpr const char* sfx_brake_2 = "assets/sfx/brake_2.ogg";
   static constexpr const char* sfx_backing = "assets/sfx/backing.ogg";
   // Every file above with its field name.
-  static const std::array<SoundFile, 10>& soundFiles();
+  static constexpr size_t SOUND_COUNT = 10;
+  static const std::array<SoundFile, SOUND_COUNT>& soundFiles();
   // The file of a field name ("sfx_crash"); any other text is taken as a file itself.
   static std::string resolve(const std::string& sound);
   // True for the files that loop.
@@ -88,9 +89,11 @@ class Sfx : public engine::Node {
   // The engine fade-out is under way.
   bool fading() const;
 
+  // The effect pool.
   std::array<engine::AudioPlayer, maxPlayers> players;
   // The pool player to use next, 0..15.
   int currentPlayerID = 0;
+  // The engine's speed-step sample, and the reversing beeper (which holds sfx_backing).
   engine::AudioPlayer engineSound;
   engine::AudioPlayer backingSound;
   // The speed step playing; -1 makes the next setEngineSpeed restart the engine sample.
