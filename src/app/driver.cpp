@@ -138,7 +138,14 @@ int runWithOptions(const Options& options) {
         });
       }
     };
-    if (options.headless) buildScene({double(options.width), double(options.height)});
+    // The trace lists the sounds of this run only.
+    engine::Audio::takeStarted();
+    // Headless, sound goes to a recorder that still refuses missing files, as a device would;
+    // it is in place before the scene starts, which plays the first sound.
+    if (options.headless) {
+      engine::Audio::useNull(true);
+      buildScene({double(options.width), double(options.height)});
+    }
 
     const int limit = options.frameLimit();
     RunHooks hooks;

@@ -30,7 +30,8 @@ void finish(const Options& options, const RunHooks& hooks, const InputScriptPlay
 
 RunResult runHeadless(const Options& options, engine::SceneTree& tree, const RunHooks& hooks,
                       const InputScriptPlayer& script) {
-  engine::Audio::useNull();
+  // The driver may have installed one already, before the scene played its first sound.
+  if (!engine::Audio::nullBackend()) engine::Audio::useNull(true);
   const double dt = 1.0 / options.fps;
   const int limit = options.frameLimit();
   RunResult result;

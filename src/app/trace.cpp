@@ -1,11 +1,15 @@
 #include "app/trace.h"
 
+#include <filesystem>
+
+#include "engine/audio.h"
 #include "engine/camera2d.h"
 #include "engine/log.h"
 #include "game/game.h"
 #include "game/level.h"
 #include "controls/slider.h"
 #include "hud/gui.h"
+#include "sound/sfx.h"
 #include "state/global.h"
 #include "vehicle/trace_rig.h"
 #include "vehicle/truck.h"
@@ -16,7 +20,24 @@
 
 namespace app {
 
-nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
+namespace {
+
+// What sounds: the files started this frame, the engine's sample and loudness (null while it is
+// silent) and whether the reversing beeper runs.
+nlohmann::ordered_json traceSounds(const sound::Sfx* sfx, const std::vector<std::string>& started) {
+  nlohmann::ordered_json s;
+  s["started"] = started;
+  s["engine"] = nullptr;
+  if (sfx && sfx->engineSound.playing())
+    s["engine"] = {{"sample", std::filesystem::path(sfx->engineSound.stream()).stem().string()},
+                   {"volume", sfx->engineSound.volumeDb()}};
+  s["backing"] = sfx && sfx->backingSound.playing();
+  return s;
+}
+
+}  // namespace
+
+nlohmann::ordered_json traceFrame(const engine::SceneTree& tree, const std::vector<std::string>& started) {
   nlohmann::ordered_json j;
   j["frame"] = tree.frameCount();
   j["time"] = tree.gameTime();
@@ -57,6 +78,7 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree) {
       if (auto* rig = truck->rig()) j["rig"] = vehicle::traceRig(*rig);
     if (auto* bay = gui->currentParking()) j["parking"] = bay->trace();
   }
+  j["sounds"] = traceSounds(global ? global->sfx.get() : nullptr, started);
   return j;
 }
 
@@ -71,7 +93,7 @@ TraceWriter::~TraceWriter() {
 
 void TraceWriter::write(const engine::SceneTree& tree) {
   if (!file_) return;
-  std::string line = traceFrame(tree).dump();
+  std::string line = traceFrame(tree, engine::Audio::takeStarted()).dump();
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), file_);
 }

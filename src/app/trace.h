@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -10,8 +11,8 @@
 
 namespace app {
 
-// The state of one frame.
-nlohmann::ordered_json traceFrame(const engine::SceneTree& tree);
+// The state of one frame; `started` are the base names of the sound files started in it.
+nlohmann::ordered_json traceFrame(const engine::SceneTree& tree, const std::vector<std::string>& started = {});
 
 // Appends one line per frame to a file; the file is opened at construction.
 class TraceWriter {
@@ -19,6 +20,7 @@ class TraceWriter {
   explicit TraceWriter(const std::string& path);
   ~TraceWriter();
   bool ok() const { return file_ != nullptr; }
+  // One line for the frame just run, with the sounds started since the last line.
   void write(const engine::SceneTree& tree);
 
  private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <filesystem>
 #include <string>
 
 #include "engine/log.h"
@@ -15,6 +17,7 @@ constexpr double MAX_DB = 60.0;
 struct State {
   std::unique_ptr<AudioBackend> backend = std::make_unique<NullAudioBackend>();
   uint64_t generation = 1;
+  std::deque<std::string> started;
 };
 State& state() {
   static State s;
@@ -41,8 +44,8 @@ void Audio::install(std::unique_ptr<AudioBackend> backend) {
   ++state().generation;
 }
 
-NullAudioBackend& Audio::useNull() {
-  auto backend = std::make_unique<NullAudioBackend>();
+NullAudioBackend& Audio::useNull(bool checkFiles) {
+  auto backend = std::make_unique<NullAudioBackend>(checkFiles);
   NullAudioBackend& ref = *backend;
   install(std::move(backend));
   return ref;
@@ -66,5 +69,18 @@ NullAudioBackend* Audio::nullBackend() {
 }
 
 void Audio::shutdown() { useNull(); }
+
+void Audio::noteStarted(const std::string& stream) {
+  auto& started = state().started;
+  started.push_back(std::filesystem::path(stream).stem().string());
+  while (started.size() > STARTED_KEPT) started.pop_front();
+}
+
+std::vector<std::string> Audio::takeStarted() {
+  auto& started = state().started;
+  std::vector<std::string> out(started.begin(), started.end());
+  started.clear();
+  return out;
+}
 
 }  // namespace engine

@@ -32,7 +32,8 @@ class AudioBackend {
   // Starts a loaded sound from its beginning at a volume of 0..MAX_VOLUME; a looping sound
   // repeats until stopped. An invalid voice when the sound id is bad or no channel is free.
   virtual AudioVoice play(int sound, int volume, bool loop) = 0;
-  // Stops the voice; a finished or unknown voice is ignored.
+  // Stops the voice (a device fades it out over a few milliseconds); a finished or unknown voice
+  // is ignored.
   virtual void stop(AudioVoice voice) = 0;
   // True while the voice sounds.
   virtual bool playing(AudioVoice voice) const = 0;

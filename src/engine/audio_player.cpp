@@ -63,6 +63,7 @@ void AudioPlayer::play() {
   }
   if (sound_ < 0) return;
   voice_ = backend.play(sound_, mixerVolume(volumeDb_), loop_);
+  if (voice_.valid()) Audio::noteStarted(stream_);
 }
 
 void AudioPlayer::stop() {

@@ -1,6 +1,9 @@
 #include "engine/null_audio_backend.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -8,6 +11,15 @@ int NullAudioBackend::load(const std::string& path) {
   calls_.push_back({AudioCall::Kind::Load, path, 0, false, {}});
   auto it = std::find(sounds_.begin(), sounds_.end(), path);
   if (it != sounds_.end()) return static_cast<int>(it - sounds_.begin());
+  if (checkFiles_) {
+    if (std::find(failed_.begin(), failed_.end(), path) != failed_.end()) return -1;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      failed_.push_back(path);
+      log::line("sound could not be loaded: " + path + ": no such file");
+      return -1;
+    }
+  }
   sounds_.push_back(path);
   return static_cast<int>(sounds_.size()) - 1;
 }

@@ -24,8 +24,10 @@ struct AudioCall {
 
 class NullAudioBackend : public AudioBackend {
  public:
+  // checkFiles: load() refuses a path that is no file on disk (logged once per path, as the
+  // device does); otherwise every path is accepted without touching the disk.
+  explicit NullAudioBackend(bool checkFiles = false) : checkFiles_(checkFiles) {}
   std::string_view name() const override { return "null"; }
-  // Accepts every path without touching the disk.
   int load(const std::string& path) override;
   AudioVoice play(int sound, int volume, bool loop) override;
   void stop(AudioVoice voice) override;
@@ -58,7 +60,9 @@ class NullAudioBackend : public AudioBackend {
   };
   std::string pathOf(AudioVoice voice) const;
 
+  bool checkFiles_ = false;
   std::vector<std::string> sounds_;
+  std::vector<std::string> failed_;
   std::map<uint64_t, Voice> voices_;
   std::vector<AudioCall> calls_;
   uint64_t nextSerial_ = 1;

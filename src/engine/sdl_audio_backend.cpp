@@ -83,7 +83,11 @@ bool SdlAudioBackend::current(AudioVoice voice) const {
 }
 
 void SdlAudioBackend::stop(AudioVoice voice) {
-  if (current(voice)) Mix_HaltChannel(voice.channel);
+  if (!current(voice)) return;
+  Mix_FadeOutChannel(voice.channel, STOP_FADE_MS);
+  // The voice reads as stopped at once; the channel is busy until its fade ends, so the next
+  // sound takes another one.
+  channelSerial_[voice.channel] = 0;
 }
 
 bool SdlAudioBackend::playing(AudioVoice voice) const { return current(voice) && Mix_Playing(voice.channel) != 0; }

@@ -22,6 +22,8 @@ class SdlAudioBackend : public AudioBackend {
   // Output format: 44.1 kHz stereo, 1024-frame buffers.
   static constexpr int SAMPLE_RATE = 44100;
   static constexpr int BUFFER_FRAMES = 1024;
+  // A stopped voice fades out over this many milliseconds: cutting a wave mid-swing clicks.
+  static constexpr int STOP_FADE_MS = 12;
 
   // Opens the audio device; null with `error` filled when there is none.
   static std::unique_ptr<SdlAudioBackend> open(std::string* error);

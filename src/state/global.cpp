@@ -90,8 +90,8 @@ void Global::setRenderDriverName(std::string name) { renderDriverName() = std::m
 
 void Global::ready() {
   debug_log("OpenGL driver: " + renderDriverName());
-  const char* user = std::getenv("USERNAME");
-  debug_log(user ? std::string("[USERNAME]: ") + user : std::string("[USERNAME]: not available/not set"));
+  // Desktops seldom set USERNAME; its absence is normal and not worth a line.
+  if (const char* user = std::getenv("USERNAME")) debug_log(std::string("[USERNAME]: ") + user);
   loadLevelsList();
   savegame.setSaveHook([this] { save(); });
 }

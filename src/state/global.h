@@ -99,6 +99,11 @@ class Global : public engine::Node {
   void set_save_var(const std::string& key, SaveValue value, bool saveImmidiately = true) {
     savegame.set_save_var(key, std::move(value), saveImmidiately);
   }
+  // The save key `mute`, read now: only a stored true silences; an absent key is sound on.
+  bool muted() const {
+    const SaveValue v = get_save_var("mute", false);
+    return v.is_boolean() && v.get<bool>();
+  }
 
   // 0..1, how far the gamepad binding of slot `type` (a GamepadIndex) is held on device 0: through
   // the saved `gamepad_setup`, or the default bindings when none is saved or it is not a list of four.

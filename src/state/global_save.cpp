@@ -138,6 +138,12 @@ void Global::loadFromFiles() {
   }
 
   StoredRecord stored = openStoredRecord(savePaths(), savePassphrases, true);
+  if (stored.noFiles) {
+    debug_log("no save file yet: a fresh record");
+    init_save();
+    save();
+    return;
+  }
   if (!stored.ok()) {
     debug_log("ERROR OPENING SAVEGAME " + std::to_string(saveErrorCode(stored.error)) + " (" +
               saveErrorText(stored.error) + ")");

@@ -21,8 +21,12 @@ StoredRecord openStoredRecord(const SavePaths& paths, const SavePassphrases& pas
   OpenedValue main = openRecordFile(paths.main, passphrases.current);
   if (main.ok()) return {std::move(main.value), SaveSource::Main, SaveError::None};
 
-  engine::log::line("Loading temporary save");
   FileBytes tempFile = readContainerFile(paths.temp);
+  // Nothing to fall back on and nothing went wrong: the game has not saved yet.
+  if (main.error == SaveError::NotFound && tempFile.error == SaveError::NotFound)
+    return {{}, SaveSource::None, SaveError::NotFound, true};
+
+  engine::log::line("Loading temporary save");
   if (tempFile.ok()) {
     OpenedValue temp = openValue(tempFile.bytes, passphrases.current);
     if (temp.ok() && temp.value.is_object()) {
@@ -40,7 +44,7 @@ StoredRecord openStoredRecord(const SavePaths& paths, const SavePassphrases& pas
     OpenedValue legacy = openRecordFile(paths.main, *passphrases.legacy);
     if (legacy.ok()) return {std::move(legacy.value), SaveSource::Legacy, SaveError::None};
   }
-  return {{}, SaveSource::None, main.error};
+  return {{}, SaveSource::None, main.error, false};
 }
 
 std::string writeErrorLine(SaveError error) {

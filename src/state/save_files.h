@@ -31,6 +31,8 @@ struct StoredRecord {
   SaveValue record;
   SaveSource source = SaveSource::None;
   SaveError error = SaveError::None;
+  // Neither file exists: a first start, which is no failure.
+  bool noFiles = false;
   bool ok() const { return source != SaveSource::None; }
 };
 
@@ -39,8 +41,8 @@ OpenedValue openRecordFile(const std::string& path, std::string_view passphrase)
 
 // The main file with the current passphrase; else the temporary file (logging "Loading temporary
 // save"), which with `restoreMain` is copied over the main file; else the main file with the legacy
-// passphrase (logging "Loading legacy save"). Reads nothing else and, without `restoreMain`,
-// writes nothing.
+// passphrase (logging "Loading legacy save"). When neither file exists it logs nothing and answers
+// noFiles. Reads nothing else and, without `restoreMain`, writes nothing.
 StoredRecord openStoredRecord(const SavePaths& paths, const SavePassphrases& passphrases, bool restoreMain);
 
 // The log line of a failed write: "ERROR WRITING SAVEGAME", the code, and its text in brackets.

@@ -21,9 +21,7 @@ constexpr double SPIN_SPEED = 2.4;
 
 bool muted() {
   const state::Global* g = state::Global::instance();
-  if (!g) return false;
-  const state::SaveValue v = g->get_save_var("mute", false);
-  return v.is_boolean() && v.get<bool>();
+  return g && g->muted();
 }
 
 }  // namespace

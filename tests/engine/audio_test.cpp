@@ -100,6 +100,50 @@ TEST_F(AudioPlayerTest, NewBackendForgetsOldVoices) {
   EXPECT_EQ(fresh.playCount("/x.ogg"), 1);
 }
 
+TEST_F(AudioPlayerTest, StartsAreListedByBaseNameUntilTaken) {
+  Audio::takeStarted();
+  AudioPlayer gear("/res/assets/sfx/gear1.ogg", 0.0, true);
+  AudioPlayer crash("/res/assets/sfx/loud crash.wav");
+  gear.play();
+  crash.play();
+  gear.setVolumeDb(-3.0);
+  gear.stop();
+  EXPECT_EQ(Audio::takeStarted(), (std::vector<std::string>{"gear1", "loud crash"}));
+  EXPECT_TRUE(Audio::takeStarted().empty());
+  // Nobody reading the list: it keeps the newest only.
+  for (size_t i = 0; i < Audio::STARTED_KEPT + 10; ++i) crash.play();
+  gear.play();
+  auto kept = Audio::takeStarted();
+  EXPECT_EQ(kept.size(), Audio::STARTED_KEPT);
+  EXPECT_EQ(kept.back(), "gear1");
+}
+
+TEST(NullAudio, CheckingFilesRefusesMissingOnesAndSaysSoOnce) {
+  auto dir = std::filesystem::temp_directory_path() / ("varnock-null-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string there = (dir / "there.ogg").string(), gone = (dir / "gone.ogg").string();
+  std::ofstream(there) << "x";
+  NullAudioBackend& null = Audio::useNull(true);
+  Audio::takeStarted();
+  std::vector<std::string> lines;
+  int sink = log::addSink([&](const std::string& l) { lines.push_back(l); });
+  log::setQuiet(true);
+  AudioPlayer missing(gone), present(there);
+  for (int i = 0; i < 3; ++i) {
+    missing.play();
+    present.play();
+  }
+  log::setQuiet(false);
+  log::removeSink(sink);
+  EXPECT_EQ(lines, std::vector<std::string>{"sound could not be loaded: " + gone + ": no such file"});
+  EXPECT_FALSE(missing.playing());
+  EXPECT_TRUE(present.playing());
+  EXPECT_EQ(null.playCount(gone), 0);
+  EXPECT_EQ(Audio::takeStarted(), (std::vector<std::string>{"there", "there", "there"})) << "a refused sound never started";
+  Audio::shutdown();
+  std::filesystem::remove_all(dir);
+}
+
 // A short silent mono wav, enough for SDL_mixer to load and play.
 void writeWav(const std::string& path) {
   const uint32_t rate = 8000, samples = 8000;

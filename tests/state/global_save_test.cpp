@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -124,11 +125,8 @@ TEST_F(GlobalSaveTest, FirstStartMakesAFreshRecordInBothFiles) {
   auto g = load();
 
   expectFresh(g->savegame.record());
-  EXPECT_TRUE(logged("Loading temporary save"));
-  EXPECT_TRUE(logged("Loading legacy save"));
-  EXPECT_TRUE(logged("ERROR OPENING SAVEGAME 2 (file not found)"));
-  EXPECT_EQ(at("Assuming hasn't played"), at("ERROR OPENING SAVEGAME 2 (file not found)") + 1);
-  EXPECT_FALSE(loggedStarting("ERROR WRITING SAVEGAME"));
+  // No file yet is no failure: one calm line, no fallbacks tried, no error.
+  EXPECT_EQ(lines_, std::vector<std::string>{"no save file yet: a fresh record"});
   // Order of the catalogue, not of the keys' text.
   EXPECT_EQ(g->savegame.record()["levelProgress"][CAMPAIGN].begin().key(), "level0.tmj");
 
@@ -203,6 +201,8 @@ TEST_F(GlobalSaveTest, BothFilesUnusableGiveAFreshRecord) {
          plant(mainFile(), SaveValue::array({1, 2}));
          plant(tempFile(), SaveValue("text"));
        }},
+      // The main file is gone but a save had begun: a file existed, so this is a failure.
+      {"only a damaged temporary file", [&] { std::ofstream(tempFile(), std::ios::binary) << "VRKS garbage"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -444,6 +444,26 @@ TEST_F(GlobalSaveTest, EmptyRecordIsNeverWritten) {
   g->save();
   EXPECT_FALSE(fs::exists(mainFile()));
   EXPECT_FALSE(fs::exists(tempFile()));
+}
+
+TEST_F(GlobalSaveTest, UserNameIsLoggedOnlyWhenTheSystemGivesOne) {
+  const char* was = std::getenv("USERNAME");
+  const std::string kept = was ? was : "";
+  auto startLines = [&] {
+    auto g = start();
+    lines_.clear();
+    g->ready();
+    return lines_;
+  };
+  ::unsetenv("USERNAME");
+  for (const std::string& line : startLines()) EXPECT_EQ(line.find("USERNAME"), std::string::npos) << line;
+  ::setenv("USERNAME", "driver", 1);
+  startLines();
+  EXPECT_TRUE(logged("[USERNAME]: driver"));
+  if (was)
+    ::setenv("USERNAME", kept.c_str(), 1);
+  else
+    ::unsetenv("USERNAME");
 }
 
 }  // namespace

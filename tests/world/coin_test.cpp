@@ -1,8 +1,11 @@
 #include <fstream>
 
+#include "engine/audio.h"
+#include "engine/files.h"
 #include "engine/static_body_2d.h"
 #include "game/level.h"
 #include "game_harness.h"
+#include "state/global.h"
 #include "world/coin.h"
 #include "world/coin_gate.h"
 #include "world/node_meta.h"
@@ -101,6 +104,30 @@ TEST_F(CoinTest, ARigBodyCollectsACoinOnceHoweverOftenItEnters) {
   EXPECT_FALSE(coinA->available());
   EXPECT_TRUE(coinB->available());
   EXPECT_TRUE(gate->visible);
+}
+
+TEST_F(CoinTest, EachCollectionChimesOnceAndNotWhileMuted) {
+  engine::NullAudioBackend& null = engine::Audio::useNull();
+  state::Global global;
+  const std::string chime = engine::files::resourcePath(world::Coin::PICKUP_SOUND);
+  vehicle::Truck* truck = tractor({100, 400});
+  for (int pass = 0; pass < 2; ++pass) {
+    truck->teleport({100, 100}, 0);
+    frames(2);
+    truck->teleport({100, 400}, 0);
+    frames(2);
+  }
+  EXPECT_EQ(null.playCount(chime), 1);
+  EXPECT_FALSE(null.plays().back().loop);
+  // The key is read at the moment of collection.
+  global.set_save_var("mute", true, false);
+  coinB->collect();
+  EXPECT_EQ(null.playCount(chime), 1);
+  global.set_save_var("mute", false, false);
+  coinA->reset();
+  coinA->collect();
+  EXPECT_EQ(null.playCount(chime), 2);
+  engine::Audio::shutdown();
 }
 
 TEST_F(CoinTest, ShrinkRunsInGameTime) {
