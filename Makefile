@@ -1,5 +1,6 @@
 # make run   builds and starts the game
 # make test  builds and runs every test (SANITIZE=1 for ASan + UBSan)
+# make fuzz  builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-sanitize
@@ -9,8 +10,12 @@ BUILD_DIR ?= build
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
+FUZZ_CC ?= clang-14
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test clean fuzz-build fuzz
 
 all: build
 
@@ -31,5 +36,14 @@ run: build
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
+$(FUZZ_DIR)/build.ninja: CMakeLists.txt | deps
+	CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_DIR) -G Ninja -DVARNOCK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+fuzz-build: deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize $(FUZZ_DIR)

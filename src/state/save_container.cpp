@@ -117,7 +117,11 @@ SealedBytes sealValue(const SaveValue& value, std::string_view passphrase) {
   } catch (...) {
     return {{}, SaveError::BadContent};
   }
+  return sealText(text, passphrase);
+}
 
+SealedBytes sealText(std::string_view text, std::string_view passphrase) {
+  if (!sodiumReady()) return {{}, SaveError::CryptoUnavailable};
   std::string out;
   out.resize(CONTAINER_HEADER_SIZE + text.size() + CONTAINER_TAG_SIZE);
   auto* p = reinterpret_cast<unsigned char*>(out.data());

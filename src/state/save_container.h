@@ -89,6 +89,8 @@ struct SealedBytes {
 
 // Seals the value's JSON text with a fresh random nonce.
 SealedBytes sealValue(const SaveValue& value, std::string_view passphrase);
+// Seals any text as it is (sealValue's second half; the fuzz targets and tests seal hostile texts).
+SealedBytes sealText(std::string_view text, std::string_view passphrase);
 // Checks and opens container bytes. Any JSON value is accepted; the caller decides what it needs.
 OpenedValue openValue(std::string_view bytes, std::string_view passphrase);
 
