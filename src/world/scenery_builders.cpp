@@ -49,6 +49,19 @@ constexpr double LIGHT_RADIUS = 256.0;
 constexpr double ROUND_TOLERANCE = 0.5;
 // Props lighter than this would fly off at the first touch, kg.
 constexpr double MIN_PROP_MASS = 0.01;
+// Heavier props than this leave the solver nothing to push (a rig weighs a few tonnes), and far
+// heavier ones overflow Box2D's rotational inertia in single precision, kg.
+constexpr double MAX_PROP_MASS = 1.0e5;
+// Damping above this stops a body dead in one tick anyway, 1/s.
+constexpr double MAX_DAMPING = 1.0e3;
+// Line, kerb and wall thickness and light radius beyond this are no authoring anyone means, px.
+constexpr double MAX_THICKNESS = 1.0e4;
+constexpr double MAX_LIGHT_RADIUS = 1.0e5;
+constexpr double MAX_LIGHT_ENERGY = 100.0;
+// Collision margins of a building, px either way.
+constexpr int MAX_MARGIN = 100000;
+// A tint channel's range (hue 0 to 1, saturation and brightness -1 to 1; a little slack).
+constexpr double MAX_TINT = 10.0;
 
 engine::Color toColor(TiledColor c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
@@ -56,30 +69,41 @@ engine::Color colorProperty(const TiledObject& o, std::string_view name, TiledCo
   return toColor(o.properties.getColor(name, fallback));
 }
 
-int intProperty(const TiledObject& o, std::string_view name, int fallback) {
+std::string describe(const TiledObject& o, const LevelBuildContext& ctx) {
+  return "object " + std::to_string(o.id) + " (" + o.type + ") in " + ctx.file;
+}
+
+// An int property within [lo, hi]; outside it the fault is logged and the fallback taken.
+int intProperty(const TiledObject& o, std::string_view name, int fallback, int lo, int hi,
+                const LevelBuildContext& ctx) {
   const std::int64_t v = o.properties.getInt(name, fallback);
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min() / 2,
-                                                   std::numeric_limits<int>::max() / 2));
+  if (v >= lo && v <= hi) return static_cast<int>(v);
+  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + std::to_string(v) + " is not from " +
+                    std::to_string(lo) + " to " + std::to_string(hi) + ", taken as " + std::to_string(fallback));
+  return fallback;
 }
 
 // Non-finite numbers never reach the physics layer.
 double finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
-double floatProperty(const TiledObject& o, std::string_view name, double fallback) {
-  return finite(o.properties.getFloat(name, fallback), fallback);
+// A float property within [lo, hi] (never NaN); outside it the fault is logged and the fallback taken.
+double floatProperty(const TiledObject& o, std::string_view name, double fallback, double lo, double hi,
+                     const LevelBuildContext& ctx) {
+  const double v = o.properties.getFloat(name, fallback);
+  if (std::isfinite(v) && v >= lo && v <= hi) return v;
+  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + std::to_string(v) + " is not from " +
+                    std::to_string(lo) + " to " + std::to_string(hi) + ", taken as " + std::to_string(fallback));
+  return fallback;
 }
 
-engine::Tint tintOf(const TiledObject& o) {
-  return {floatProperty(o, "_hue", 0.0), floatProperty(o, "_sat", 0.0), floatProperty(o, "_bri", 0.0)};
+engine::Tint tintOf(const TiledObject& o, const LevelBuildContext& ctx) {
+  return {floatProperty(o, "_hue", 0.0, -MAX_TINT, MAX_TINT, ctx), floatProperty(o, "_sat", 0.0, -MAX_TINT, MAX_TINT, ctx),
+          floatProperty(o, "_bri", 0.0, -MAX_TINT, MAX_TINT, ctx)};
 }
 
 engine::TextureRef textureProperty(const TiledObject& o, std::string_view name, const LevelBuildContext& ctx) {
   const std::string file = o.properties.getFile(name);
   return file.empty() ? nullptr : engine::TextureCache::get().load(ctx.resolve(file));
-}
-
-std::string describe(const TiledObject& o, const LevelBuildContext& ctx) {
-  return "object " + std::to_string(o.id) + " (" + o.type + ") in " + ctx.file;
 }
 
 // Puts the node at the object's anchor (x, y) with its rotation and visibility.
@@ -130,7 +154,7 @@ NodePtr buildLine(const TiledObject& o, LevelBuildContext& ctx) {
   place(*node, o);
   node->points = std::move(pts);
   node->color = colorProperty(o, "color", LINE_COLOR);
-  node->width = floatProperty(o, "thickness", LINE_THICKNESS);
+  node->width = floatProperty(o, "thickness", LINE_THICKNESS, 0.0, MAX_THICKNESS, ctx);
   return node;
 }
 
@@ -141,7 +165,7 @@ NodePtr buildCurb(const TiledObject& o, LevelBuildContext& ctx) {
   place(*node, o);
   node->points = std::move(pts);
   node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
-  node->width = floatProperty(o, "thickness", Curb::DEFAULT_THICKNESS);
+  node->width = floatProperty(o, "thickness", Curb::DEFAULT_THICKNESS, 0.0, MAX_THICKNESS, ctx);
   node->color = colorProperty(o, "color", CURB_COLOR);
   return node;
 }
@@ -154,8 +178,8 @@ NodePtr buildWall(const TiledObject& o, LevelBuildContext& ctx, TiledColor color
   place(*node, o);
   node->points = std::move(pts);
   node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
-  node->width = floatProperty(o, "thickness", Wall::DEFAULT_THICKNESS);
-  node->paddingPerc = intProperty(o, "paddingPerc", node->paddingPerc);
+  node->width = floatProperty(o, "thickness", Wall::DEFAULT_THICKNESS, 0.0, MAX_THICKNESS, ctx);
+  node->paddingPerc = intProperty(o, "paddingPerc", node->paddingPerc, 0, 100, ctx);
   node->color = colorProperty(o, "color", color);
   return node;
 }
@@ -166,9 +190,10 @@ NodePtr buildScalableBuilding(const TiledObject& o, LevelBuildContext& ctx) {
   place(*node, o);
   node->size = {o.width, o.height};
   node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
-  node->collisionMarginH = intProperty(o, "collisionMarginH", ScalableBuilding::DEFAULT_COLLISION_MARGIN);
-  node->collisionMarginV = intProperty(o, "collisionMarginV", -1);
-  const engine::Tint t = tintOf(o);
+  node->collisionMarginH =
+      intProperty(o, "collisionMarginH", ScalableBuilding::DEFAULT_COLLISION_MARGIN, -MAX_MARGIN, MAX_MARGIN, ctx);
+  node->collisionMarginV = intProperty(o, "collisionMarginV", -1, -MAX_MARGIN, MAX_MARGIN, ctx);
+  const engine::Tint t = tintOf(o, ctx);
   node->_hue = t.hue;
   node->_sat = t.sat;
   node->_bri = t.bri;
@@ -200,7 +225,7 @@ NodePtr buildPolyOutlined(const TiledObject& o, LevelBuildContext& ctx) {
   node->points = std::move(pts);
   node->color = colorProperty(o, "color", BUILDING_COLOR);
   node->lineColor = colorProperty(o, "lineColor", OUTLINE_COLOR);
-  node->thickness = floatProperty(o, "thickness", PolyOutlined::DEFAULT_THICKNESS);
+  node->thickness = floatProperty(o, "thickness", PolyOutlined::DEFAULT_THICKNESS, 0.0, MAX_THICKNESS, ctx);
   return node;
 }
 
@@ -210,7 +235,7 @@ NodePtr buildPicture(const TiledObject& o, LevelBuildContext& ctx) {
   place(*node, o);
   node->size = {o.width, o.height};
   node->texture = textureProperty(o, "image", ctx);
-  node->tint = tintOf(o);
+  node->tint = tintOf(o, ctx);
   return node;
 }
 
@@ -227,9 +252,12 @@ NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
   } else if (mode != "dynamic") {
     engine::log::line(describe(o, ctx) + ": unknown mode \"" + mode + "\", taken as dynamic");
   }
-  node->setMass(std::max(MIN_PROP_MASS, floatProperty(o, "mass", PropBody::DEFAULT_MASS)));
-  node->setLinearDamping(floatProperty(o, "linearDamping", engine::PhysicsBody2D::WORLD_DAMPING));
-  node->setAngularDamping(floatProperty(o, "angularDamping", engine::PhysicsBody2D::WORLD_DAMPING));
+  node->setMass(floatProperty(o, "mass", PropBody::DEFAULT_MASS, MIN_PROP_MASS, MAX_PROP_MASS, ctx));
+  // Any negative damping selects the world's; only its size is bounded.
+  node->setLinearDamping(
+      floatProperty(o, "linearDamping", engine::PhysicsBody2D::WORLD_DAMPING, -MAX_DAMPING, MAX_DAMPING, ctx));
+  node->setAngularDamping(
+      floatProperty(o, "angularDamping", engine::PhysicsBody2D::WORLD_DAMPING, -MAX_DAMPING, MAX_DAMPING, ctx));
   node->color = colorProperty(o, "color", PROP_COLOR);
   node->texture = textureProperty(o, "image", ctx);
   node->outline = localOutline(o);
@@ -267,14 +295,14 @@ NodePtr buildCoinGate(const TiledObject& o, LevelBuildContext& ctx) {
   return node;
 }
 
-NodePtr buildLight(const TiledObject& o, LevelBuildContext&) {
+NodePtr buildLight(const TiledObject& o, LevelBuildContext& ctx) {
   auto node = std::make_unique<engine::Light2D>("light");
   const game::TiledPoint c = game::objectCentre(o);
   node->position = {finite(c.x, 0.0), finite(c.y, 0.0)};
   node->visible = o.visible;
   node->color = colorProperty(o, "color", LIGHT_COLOR);
-  node->energy = std::max(0.0, floatProperty(o, "energy", 1.0));
-  double radius = floatProperty(o, "radius", LIGHT_RADIUS);
+  node->energy = floatProperty(o, "energy", 1.0, 0.0, MAX_LIGHT_ENERGY, ctx);
+  double radius = floatProperty(o, "radius", LIGHT_RADIUS, 0.0, MAX_LIGHT_RADIUS, ctx);
   if (o.shape == TiledShape::Ellipse && o.width > 0.0) radius = o.width / 2.0;
   const auto size = engine::Light2D::defaultTexture();
   const double half = size && size->width() > 0 ? size->width() / 2.0 : LIGHT_RADIUS;

@@ -15,7 +15,10 @@
 #include "engine/input.h"
 #include "engine/interface_layer.h"
 #include "engine/physics_body_2d.h"
+#include "engine/physics_units.h"
 #include "engine/physics_world.h"
+
+#include <box2d/box2d.h>
 #include "game/tiled_map.h"
 #include "game_harness.h"
 #include "hud/gui.h"
@@ -42,7 +45,7 @@ resizes between landscape and portrait sizes, back requests, gamepad axes and bu
 
 The checks, after every frame: no number of the frame's trace (the --trace line) is NaN or
 infinite; no body of the rig lies outside the level's extent (every object's outline, grown by
---margin px, default 2000); the centre of the tractor or the trailer is not inside a wall,
+--margin px, default 2000); the centre of mass of the tractor or the trailer is not inside a wall,
 building or static body. The first fault of a turn is printed with the seed and frame that
 replay it, and the tool exits 1; otherwise it prints the frames run and exits 0.
 
@@ -281,13 +284,16 @@ std::string checkFrame(testing_support::GameHarness& h, const Bounds& bounds, do
   for (engine::PhysicsBody2D* body : {static_cast<engine::PhysicsBody2D*>(tt->_truck.get()),
                                       static_cast<engine::PhysicsBody2D*>(tt->_trailer.get())}) {
     if (!body) continue;
-    const engine::Vec2 at = body->globalTransform().origin;
+    // The centre of mass lies inside the body's own shapes, wherever its origin is.
+    b2Body* b2 = body->b2body();
+    if (!b2) continue;
+    const engine::Vec2 at = engine::physics::toPixels(b2->GetWorldCenter());
     for (engine::PhysicsBody2D* hit : h.tree().physics().queryPoint(at, world::layers::SCENERY)) {
       if (hit->mode() != engine::BodyMode::Static) continue;
       bool gate = false;
       for (engine::Node* n = hit; n; n = n->parent()) gate = gate || dynamic_cast<world::CoinGate*>(n);
       if (gate) continue;
-      return body->name() + " centre inside " + hit->path();
+      return body->name() + " centre of mass inside " + hit->path();
     }
   }
   return {};
