@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/light2d.h"
@@ -52,6 +53,9 @@ constexpr double MIN_PROP_MASS = 0.01;
 // Heavier props than this leave the solver nothing to push (a rig weighs a few tonnes), and far
 // heavier ones overflow Box2D's rotational inertia in single precision, kg.
 constexpr double MAX_PROP_MASS = 1.0e5;
+// A prop whose shapes lie farther than this many times their own reach from its origin is
+// re-centred on them.
+constexpr double OFF_CENTRE_FACTOR = 4.0;
 // Damping above this stops a body dead in one tick anyway, 1/s.
 constexpr double MAX_DAMPING = 1.0e3;
 // Line, kerb and wall thickness and light radius beyond this are no authoring anyone means, px.
@@ -73,6 +77,13 @@ std::string describe(const TiledObject& o, const LevelBuildContext& ctx) {
   return "object " + std::to_string(o.id) + " (" + o.type + ") in " + ctx.file;
 }
 
+// A number as a log line shows it: short, also when huge.
+std::string numberText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 // An int property within [lo, hi]; outside it the fault is logged and the fallback taken.
 int intProperty(const TiledObject& o, std::string_view name, int fallback, int lo, int hi,
                 const LevelBuildContext& ctx) {
@@ -91,8 +102,8 @@ double floatProperty(const TiledObject& o, std::string_view name, double fallbac
                      const LevelBuildContext& ctx) {
   const double v = o.properties.getFloat(name, fallback);
   if (std::isfinite(v) && v >= lo && v <= hi) return v;
-  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + std::to_string(v) + " is not from " +
-                    std::to_string(lo) + " to " + std::to_string(hi) + ", taken as " + std::to_string(fallback));
+  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + numberText(v) + " is not from " +
+                    numberText(lo) + " to " + numberText(hi) + ", taken as " + numberText(fallback));
   return fallback;
 }
 
@@ -239,11 +250,39 @@ NodePtr buildPicture(const TiledObject& o, LevelBuildContext& ctx) {
   return node;
 }
 
+// Moves every shape and outline point by `by`, px.
+void shift(std::vector<engine::CollisionShape>& shapes, std::vector<engine::Vec2>& outline, engine::Vec2 by) {
+  for (auto& s : shapes) {
+    s.offset = s.offset + by;
+    s.a = s.a + by;
+    s.b = s.b + by;
+    for (auto& p : s.points) p = p + by;
+  }
+  for (auto& p : outline) p = p + by;
+}
+
 NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
   auto shapes = solidShapes(o);
   if (shapes.empty()) return refuse(o, ctx, "a prop needs a shape with an area");
   auto node = std::make_unique<PropBody>();
   place(*node, o);
+  std::vector<engine::Vec2> outline = localOutline(o);
+  // A shape drawn far from its object's origin would turn about that far point, and Box2D's
+  // single-precision inertia about it loses the shape's own to rounding (and asserts). Such a
+  // prop is moved to the middle of its outline, its shapes with it, so it looks the same.
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const auto& p : outline) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  const engine::Vec2 middle{(x0 + x1) / 2, (y0 + y1) / 2};
+  const double reach = std::hypot(x1 - x0, y1 - y0) / 2;
+  if (middle.length() > OFF_CENTRE_FACTOR * reach + 1.0) {
+    shift(shapes, outline, -middle);
+    node->position = node->position + middle.rotated(node->rotation);
+  }
   const std::string mode = o.properties.getString("mode", "dynamic");
   if (mode == "static") {
     node->setMode(engine::BodyMode::Static);
@@ -260,7 +299,7 @@ NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
       floatProperty(o, "angularDamping", engine::PhysicsBody2D::WORLD_DAMPING, -MAX_DAMPING, MAX_DAMPING, ctx));
   node->color = colorProperty(o, "color", PROP_COLOR);
   node->texture = textureProperty(o, "image", ctx);
-  node->outline = localOutline(o);
+  node->outline = std::move(outline);
   node->round = o.shape == TiledShape::Ellipse;
   for (const auto& s : shapes) node->addShape(s);
   return node;
