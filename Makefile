@@ -1,6 +1,8 @@
 # make run   builds and starts the game
 # make test  builds and runs every test (SANITIZE=1 for ASan + UBSan)
 # make fuzz  builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS
+# make soak  random input on every shipped level on the sanitizer build, SOAK_FRAMES frames
+# make kill-test  SIGKILL a saving game KILLS times; the record must load after each
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-sanitize
@@ -14,8 +16,11 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_CXX ?= clang++-14
 FUZZ_CC ?= clang-14
+SOAK_FRAMES ?= 200000
+SOAK_JOBS ?= 2
+KILLS ?= 1000
 
-.PHONY: all deps configure build run test clean fuzz-build fuzz
+.PHONY: all deps configure build run test clean fuzz-build fuzz soak kill-test
 
 all: build
 
@@ -44,6 +49,13 @@ fuzz-build: deps $(FUZZ_DIR)/build.ninja
 
 fuzz: fuzz-build
 	bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+soak:
+	$(MAKE) build SANITIZE=1
+	bash scripts/soak build-sanitize $(SOAK_FRAMES) $(SOAK_JOBS)
+
+kill-test: build
+	./$(BUILD_DIR)/tools/save_kill --kills $(KILLS)
 
 clean:
 	rm -rf build build-sanitize $(FUZZ_DIR)
