@@ -1,7 +1,8 @@
 # make run   builds and starts the game
 # make test  builds and runs every test (SANITIZE=1 for ASan + UBSan)
-# make fuzz  builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS
-# make soak  random input on every shipped level on the sanitizer build, SOAK_FRAMES frames
+# make fuzz  builds the clang ASan + UBSan build (fuzz targets, tests, tools) and runs every fuzz target for FUZZ_SECONDS
+# make fuzz-test  the tests on that build
+# make soak  random input on every shipped level on that build, SOAK_FRAMES frames
 # make kill-test  SIGKILL a saving game KILLS times; the record must load after each
 SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
@@ -20,7 +21,7 @@ SOAK_FRAMES ?= 200000
 SOAK_JOBS ?= 2
 KILLS ?= 1000
 
-.PHONY: all deps configure build run test clean fuzz-build fuzz soak kill-test
+.PHONY: all deps configure build run test clean fuzz-build fuzz fuzz-test soak kill-test
 
 all: build
 
@@ -41,8 +42,11 @@ run: build
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
+# -O1 with line tables only: the instrumented build compiles about twice as fast as with full
+# debug information, and its reports still name every file and line.
 $(FUZZ_DIR)/build.ninja: CMakeLists.txt | deps
-	CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_DIR) -G Ninja -DVARNOCK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_DIR) -G Ninja -DVARNOCK_FUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only"
 
 fuzz-build: deps $(FUZZ_DIR)/build.ninja
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -50,9 +54,11 @@ fuzz-build: deps $(FUZZ_DIR)/build.ninja
 fuzz: fuzz-build
 	bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-soak:
-	$(MAKE) build SANITIZE=1
-	bash scripts/soak build-sanitize $(SOAK_FRAMES) $(SOAK_JOBS)
+fuzz-test: fuzz-build
+	cd $(FUZZ_DIR) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+soak: fuzz-build
+	bash scripts/soak $(FUZZ_DIR) $(SOAK_FRAMES) $(SOAK_JOBS)
 
 kill-test: build
 	./$(BUILD_DIR)/tools/save_kill --kills $(KILLS)

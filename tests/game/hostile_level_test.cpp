@@ -27,9 +27,10 @@ json property(const std::string& name, const std::string& type, const json& valu
   return {{"name", name}, {"type", type}, {"value", value}};
 }
 
-json object(int id, const std::string& type, double x, double y, double w, double h, json props = json::array()) {
+// Properties as a vector: a braced single json would be taken as that json itself by some compilers.
+json object(int id, const std::string& type, double x, double y, double w, double h, std::vector<json> props = {}) {
   return {{"id", id}, {"name", ""}, {"type", type}, {"x", x}, {"y", y}, {"width", w}, {"height", h},
-          {"rotation", 0}, {"visible", true}, {"properties", std::move(props)}};
+          {"rotation", 0}, {"visible", true}, {"properties", json(props)}};
 }
 
 json layer(const std::string& name, json objects = json::array()) {
@@ -148,11 +149,11 @@ TEST_F(HostileLevel, OffCentrePropIsRecentredOnItsShape) {
 // Integers that overflowed the bay width and the score arithmetic take their defaults.
 TEST_F(HostileLevel, LevelIntegersStayInTheirRange) {
   json map = baseLevel();
-  map["properties"] = {property("maxImpacts", "int", INT_MAX), property("maxTime", "int", INT64_MIN),
-                       property("maxGoals", "int", 0)};
-  layerNamed(map, "level")["objects"][0]["properties"] = {
+  map["properties"] = json::array({property("maxImpacts", "int", INT_MAX), property("maxTime", "int", INT64_MIN),
+                                   property("maxGoals", "int", 0)});
+  layerNamed(map, "level")["objects"][0]["properties"] = json::array({
       property(std::string(game::TRAILER_SIZE_PROPERTY), "int", INT_MAX), property("truckType", "int", -7),
-      property("truck_hue", "float", 1e300)};
+      property("truck_hue", "float", 1e300)});
   LogCapture log;
   ASSERT_EQ(run(write(map)).error, "");
   const game::LevelParameters defaults;
