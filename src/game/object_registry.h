@@ -34,6 +34,9 @@ struct LevelBuildContext {
   // Objects skipped because no builder knows their class, and because their builder refused them.
   int unknownObjects = 0;
   int brokenObjects = 0;
+  // Collision shapes of the props built so far: moving shapes that may all overlap, so their
+  // contacts grow with the square of their count, and the builders bound it.
+  int propShapes = 0;
 
   // A file property's path resolved against `folder`; "" stays "". An absolute path, one that
   // leaves `root`, and one that names no regular file are refused with a log line and give "".

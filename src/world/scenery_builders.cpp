@@ -53,6 +53,10 @@ constexpr double MIN_PROP_MASS = 0.01;
 // Heavier props than this leave the solver nothing to push (a rig weighs a few tonnes), and far
 // heavier ones overflow Box2D's rotational inertia in single precision, kg.
 constexpr double MAX_PROP_MASS = 1.0e5;
+// Collision shapes all the props of a level may have together. Props may be stacked on one spot,
+// and every pair of overlapping moving shapes is a contact each tick: 2,000 stacked boxes stalled
+// a frame for seconds. Real levels use a handful.
+constexpr int MAX_PROP_SHAPES = 256;
 // A prop whose shapes lie farther than this many times their own reach from its origin is
 // re-centred on them.
 constexpr double OFF_CENTRE_FACTOR = 4.0;
@@ -264,6 +268,9 @@ void shift(std::vector<engine::CollisionShape>& shapes, std::vector<engine::Vec2
 NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
   auto shapes = solidShapes(o);
   if (shapes.empty()) return refuse(o, ctx, "a prop needs a shape with an area");
+  if (ctx.propShapes + static_cast<int>(shapes.size()) > MAX_PROP_SHAPES)
+    return refuse(o, ctx, "the level's props would have more than " + std::to_string(MAX_PROP_SHAPES) + " shapes");
+  ctx.propShapes += static_cast<int>(shapes.size());
   auto node = std::make_unique<PropBody>();
   place(*node, o);
   std::vector<engine::Vec2> outline = localOutline(o);

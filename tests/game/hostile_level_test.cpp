@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -177,8 +178,13 @@ TEST_F(HostileLevel, OversizedShapesAndMapsAreCutAtTheirLimits) {
   for (int i = 0; i < 20000; ++i) points.push_back({{"x", i % 1000}, {"y", i / 1000}});
   wall["polyline"] = points;
   addBuilding(map, wall);
-  // Unnamed props of one class: naming each one unique used to cost a scan of all the others.
-  for (int i = 0; i < 6000; ++i) addProp(map, object(100 + i, "prop", (i % 80) * 30.0, (i / 80) * 30.0, 10, 10));
+  // Unnamed objects of one class in one layer: naming each one unique used to cost a scan of
+  // all the others.
+  for (int i = 0; i < 6000; ++i) {
+    json line = object(100 + i, "line", (i % 80) * 30.0, (i / 80) * 30.0, 0, 0);
+    line["polyline"] = {{{"x", 0}, {"y", 0}}, {{"x", 10}, {"y", 0}}};
+    layerNamed(map, "propsOverlay")["objects"].push_back(line);
+  }
   // The stand and the bay first, so the cut leaves them in.
   json& layers = map["layers"];
   layers.insert(layers.begin(), layers.back());
@@ -187,9 +193,30 @@ TEST_F(HostileLevel, OversizedShapesAndMapsAreCutAtTheirLimits) {
   ASSERT_EQ(run(write(map), 1).error, "");
   EXPECT_TRUE(log.contains("more than 1024 points"));
   EXPECT_TRUE(log.contains("more than 5000 objects"));
-  engine::Node* props = level_->findChild("props");
-  ASSERT_NE(props, nullptr);
-  EXPECT_GT(props->childCount(), 4000u);
+  engine::Node* overlay = level_->findChild("propsOverlay");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_GT(overlay->childCount(), 4000u);
+  EXPECT_EQ(overlay->child(1)->name(), "line2");
+}
+
+// Every pair of overlapping moving shapes is a contact each tick: props stacked on one spot, or
+// one prop of a thousand triangles on another, stalled the first frames for minutes.
+TEST_F(HostileLevel, StackedPropsAreBoundedByTheirShapeCount) {
+  json map = baseLevel();
+  for (int i = 0; i < 1000; ++i) addProp(map, object(100 + i, "prop", 500, 500, 10, 10));
+  json star = object(2000, "prop", 500, 500, 0, 0);
+  json points = json::array();
+  for (int i = 0; i < 1000; ++i) {
+    const double a = 2 * 3.14159265358979 * i / 1000, r = i % 2 ? 150 : 300;
+    points.push_back({{"x", r * std::cos(a)}, {"y", r * std::sin(a)}});
+  }
+  star["polygon"] = points;
+  layerNamed(map, "props")["objects"].insert(layerNamed(map, "props")["objects"].begin(), star);
+  LogCapture log;
+  ASSERT_EQ(run(write(map), 3).error, "");
+  EXPECT_TRUE(log.contains("more than 256 shapes"));
+  EXPECT_LE(level_->findChild("props")->childCount(), 256u);
+  EXPECT_GT(level_->findChild("props")->childCount(), 200u);
 }
 
 TEST_F(HostileLevel, FilePropertiesStayInsideTheirRoot) {
