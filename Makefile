@@ -5,11 +5,17 @@
 # make soak  random input on every shipped level on that build, SOAK_FRAMES frames
 # make kill-test  SIGKILL a saving game KILLS times; the record must load after each
 SANITIZE ?= 0
+# DEBUG_INFO=0 builds the same code without debug information (CI, where nobody debugs: a
+# clean build takes a third less time, and the code and so the physics stay bit for bit the same).
+DEBUG_INFO ?= 1
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-sanitize
 CMAKE_FLAGS += -DVARNOCK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 else
 BUILD_DIR ?= build
+ifeq ($(DEBUG_INFO),0)
+CMAKE_FLAGS += '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG'
+endif
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=

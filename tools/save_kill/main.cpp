@@ -24,7 +24,7 @@ constexpr const char* USAGE = R"(usage: save_kill [--kills N] [--seed S] [--max-
 The save files' crash test. A child process starts the game's save record (Global, as at a real
 start, on a data folder of its own) and saves in a loop, bumping a counter in the record before
 each save; the parent kills it with SIGKILL after a random delay (0 to --max-delay-us
-microseconds, default 20000), then opens the record as the next start would. After every kill the
+microseconds, default 50000), then opens the record as the next start would. After every kill the
 record must open (from the main file, or from the temporary file while no main file exists yet),
 and its counter must not be lower than after the kill
 before: a save that completed is never lost. Exits 1 on the first fault, else prints the kills,
@@ -33,7 +33,7 @@ the saves completed and how many kills fell in the middle of a save, and exits 0
 Options:
   --kills N         kills in all (default 1000)
   --seed S          seed of the delays (default 1)
-  --max-delay-us U  longest wait before a kill (default 20000)
+  --max-delay-us U  longest wait before a kill (default 50000)
   --dir DIR         data folder to use (default a new one under the temporary folder, removed after)
   --help            this text
 )";
@@ -58,7 +58,7 @@ const state::LevelCatalogue CATALOGUE = {{"PACK", {"level0.tmj", "level1.tmj", "
 int main(int argc, char** argv) {
   long kills = 1000;
   unsigned seed = 1;
-  long maxDelay = 20000;
+  long maxDelay = 50000;
   std::string dir;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
