@@ -1,16 +1,33 @@
 # make run   builds and starts the game
 # make test  builds and runs every test (SANITIZE=1 for ASan + UBSan)
+# make fuzz  builds the clang ASan + UBSan build (fuzz targets, tests, tools) and runs every fuzz target for FUZZ_SECONDS
+# make fuzz-test  the tests on that build
+# make soak  random input on every shipped level on that build, SOAK_FRAMES frames
+# make kill-test  SIGKILL a saving game KILLS times; the record must load after each
 SANITIZE ?= 0
+# DEBUG_INFO=0 builds the same code without debug information (CI, where nobody debugs: a
+# clean build takes a third less time, and the code and so the physics stay bit for bit the same).
+DEBUG_INFO ?= 1
 ifeq ($(SANITIZE),1)
 BUILD_DIR ?= build-sanitize
 CMAKE_FLAGS += -DVARNOCK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 else
 BUILD_DIR ?= build
+ifeq ($(DEBUG_INFO),0)
+CMAKE_FLAGS += '-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG'
+endif
 endif
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_CXX ?= clang++-14
+FUZZ_CC ?= clang-14
+SOAK_FRAMES ?= 200000
+SOAK_JOBS ?= 2
+KILLS ?= 1000
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test clean fuzz-build fuzz fuzz-test soak kill-test
 
 all: build
 
@@ -31,5 +48,26 @@ run: build
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
+# -O1 with line tables only: the instrumented build compiles about twice as fast as with full
+# debug information, and its reports still name every file and line.
+$(FUZZ_DIR)/build.ninja: CMakeLists.txt | deps
+	CC=$(FUZZ_CC) CXX=$(FUZZ_CXX) cmake -S . -B $(FUZZ_DIR) -G Ninja -DVARNOCK_FUZZ=ON \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only"
+
+fuzz-build: deps $(FUZZ_DIR)/build.ninja
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash scripts/fuzz $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+fuzz-test: fuzz-build
+	cd $(FUZZ_DIR) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+soak: fuzz-build
+	bash scripts/soak $(FUZZ_DIR) $(SOAK_FRAMES) $(SOAK_JOBS)
+
+kill-test: build
+	./$(BUILD_DIR)/tools/save_kill --kills $(KILLS)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize $(FUZZ_DIR)

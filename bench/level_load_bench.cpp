@@ -57,6 +57,20 @@ void BM_BuildAndStartScenery(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndStartScenery)->Unit(benchmark::kMillisecond);
 
+// Many unnamed siblings of one class, as a level with thousands of props gives: every new child
+// takes a unique name. The time per child must stay flat as the count grows (it grew with the
+// count when each name was checked against every sibling).
+void BM_NameUnnamedSiblings(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    engine::Node parent("props");
+    for (int i = 0; i < count; ++i) parent.make<engine::Node>("prop");
+    benchmark::DoNotOptimize(parent.childCount());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_NameUnnamedSiblings)->Arg(500)->Arg(4000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -20,6 +20,7 @@
 #include "app/trace.h"
 #include "game/game.h"
 #include "game/level_contract.h"
+#include "hud/url_opener.h"
 #include "state/global.h"
 #include "state/level_catalogue.h"
 #include "engine/deferred.h"
@@ -150,12 +151,17 @@ int runWithOptions(const Options& options) {
     const int limit = options.frameLimit();
     RunHooks hooks;
     hooks.windowCreated = [&](SDL_Window* window) {
+      // Only a player at a window may have a link opened by the system.
+      hud::allowSystemLinks(true);
       renderer = engine::Renderer::fromWindow(window);
       int w = options.width, h = options.height;
       SDL_GetWindowSize(window, &w, &h);
       buildScene({double(w), double(h)});
     };
-    hooks.windowClosing = [&] { renderer.reset(); };
+    hooks.windowClosing = [&] {
+      hud::allowSystemLinks(false);
+      renderer.reset();
+    };
     hooks.draw = [&](engine::SceneTree& t) {
       if (trace) trace->write(t);
       if (!renderer) return;

@@ -257,13 +257,16 @@ InputScript parseInputScript(std::string_view text, const std::string& fileName)
 }
 
 InputScript loadInputScript(const std::string& path) {
-  auto text = engine::files::readText(path);
-  if (!text) {
+  // A pipe is fine (a script may be generated on the fly), but no stream is read past the limit.
+  engine::files::ReadResult read = engine::files::readFile(path, MAX_SCRIPT_BYTES, false);
+  if (!read.ok()) {
     InputScript script;
-    script.error = path + ": cannot read the input script";
+    script.error = read.error == engine::files::ReadError::TooLarge
+                       ? path + ": the input script is larger than " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MiB"
+                       : path + ": cannot read the input script";
     return script;
   }
-  return parseInputScript(*text, path);
+  return parseInputScript(read.text, path);
 }
 
 InputScriptPlayer::InputScriptPlayer(std::vector<ScriptedEvent> events) : events_(std::move(events)) {

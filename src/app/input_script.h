@@ -3,6 +3,7 @@
 // The format is documented in docs/input.md.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +31,11 @@ struct InputScript {
 // Parses script text; `fileName` only appears in messages. One line may give several engine
 // events: a left mouse button also presses finger 0, and Escape also asks to go back.
 InputScript parseInputScript(std::string_view text, const std::string& fileName);
-// Reads and parses a file; an unreadable file is an error naming it.
+// Scripts larger than this are refused: the longest real run is a few hundred kilobytes, and an
+// endless stream must not be read for ever.
+constexpr std::size_t MAX_SCRIPT_BYTES = 16u << 20;
+
+// Reads and parses a file; an unreadable or too large file is an error naming it.
 InputScript loadInputScript(const std::string& path);
 
 // Hands out the events of each frame, in file order within the frame.

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/files.h"
+
 namespace app {
 namespace {
 
@@ -53,8 +55,8 @@ const std::map<std::string, Flag>& flagTable() {
        {1,
         [](Options& o, const auto& v) {
           auto f = parseReal(v[0]);
-          if (!f || *f <= 0.0 || *f > Options::MAX_FPS)
-            return "--fps needs a number above 0 and at most 1000, not \"" + v[0] + "\"";
+          if (!f || *f < Options::MIN_FPS || *f > Options::MAX_FPS)
+            return "--fps needs a number from 1 to 1000, not \"" + v[0] + "\"";
           o.fps = *f;
           return std::string();
         }}},
@@ -81,6 +83,8 @@ const std::map<std::string, Flag>& flagTable() {
        {2,
         [](Options& o, const auto& v) {
           if (v[0].empty()) return std::string("--level needs a pack name");
+          if (!engine::files::isInsidePath(v[0]))
+            return "--level needs a pack inside the level folder, not \"" + v[0] + "\"";
           auto n = parseInt(v[1]);
           if (!n || *n < 0 || *n > INT32_MAX) return "--level needs a level index of 0 or more, not \"" + v[1] + "\"";
           o.level = LevelChoice{v[0], static_cast<int>(*n)};

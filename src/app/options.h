@@ -25,8 +25,10 @@ struct Options {
   static constexpr int DEFAULT_HEIGHT = 720;
   // Frame rate when no --fps is given.
   static constexpr double DEFAULT_FPS = 60.0;
-  // Largest accepted --size side and --fps value.
+  // Largest accepted --size side, and the --fps range: below 1 frame a second one frame would
+  // hold so many physics ticks that the run never ends.
   static constexpr int MAX_SIDE = 16384;
+  static constexpr double MIN_FPS = 1.0;
   static constexpr double MAX_FPS = 1000.0;
 
   // Print the usage or the version and exit.

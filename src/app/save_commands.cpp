@@ -41,7 +41,12 @@ int saveImport(const Options& options) {
     std::fprintf(stderr, "%s--save-import: cannot read %s\n", PREFIX, file.c_str());
     return EXIT_USAGE;
   }
-  state::SaveValue record = state::SaveValue::parse(*text, nullptr, false);
+  if (!state::jsonDepthWithin(*text, state::MAX_RECORD_DEPTH)) {
+    std::fprintf(stderr, "%s--save-import: %s nests deeper than %d levels\n", PREFIX, file.c_str(),
+                 state::MAX_RECORD_DEPTH);
+    return EXIT_USAGE;
+  }
+  state::SaveValue record = state::parseRecordText(*text);
   if (record.is_discarded() || !record.is_object()) {
     std::fprintf(stderr, "%s--save-import: %s does not hold a JSON object\n", PREFIX, file.c_str());
     return EXIT_USAGE;

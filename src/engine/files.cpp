@@ -1,6 +1,12 @@
 #include "engine/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +41,49 @@ void setResourceRoot(std::string dir) { state().resourceRoot = std::move(dir); }
 
 std::string resourcePath(std::string_view relative) { return joinPath(resourceRoot(), relative); }
 
+bool isInsidePath(std::string_view relative) {
+  fs::path p{std::string(relative)};
+  if (p.has_root_path()) return false;
+  int depth = 0;
+  for (const auto& part : p) {
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (part != "." && !part.empty()) {
+      ++depth;
+    }
+  }
+  return true;
+}
+
+namespace {
+// `inner` equals `outer` or lies below it; both normal and absolute.
+bool below(const fs::path& outer, const fs::path& inner) {
+  auto o = outer.begin(), i = inner.begin();
+  for (; o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // a trailing "/" of the folder
+    if (i == inner.end() || *o != *i) return false;
+  }
+  return true;
+}
+
+fs::path normalAbsolute(const fs::path& p) {
+  std::error_code ec;
+  fs::path a = fs::absolute(p, ec);
+  return (ec ? p : a).lexically_normal();
+}
+}  // namespace
+
+bool isUnder(const std::string& root, const std::string& path) {
+  return below(normalAbsolute(root), normalAbsolute(path));
+}
+
+bool isUnderFollowingLinks(const std::string& root, const std::string& path) {
+  std::error_code ec1, ec2;
+  const fs::path realRoot = fs::weakly_canonical(root, ec1);
+  const fs::path realPath = fs::weakly_canonical(path, ec2);
+  return !ec1 && !ec2 && below(normalAbsolute(realRoot), normalAbsolute(realPath));
+}
+
 std::string joinPath(std::string_view a, std::string_view b) {
   if (a.empty()) return std::string(b);
   if (b.empty()) return std::string(a);
@@ -46,14 +95,62 @@ std::string joinPath(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string> readText(const std::string& path) {
+  ReadResult r = readFile(path, MAX_READ_BYTES);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.text);
+}
+
+const char* readErrorText(ReadError error) {
+  switch (error) {
+    case ReadError::None: return "no error";
+    case ReadError::NotFound: return "file not found";
+    case ReadError::NotRegular: return "not a regular file";
+    case ReadError::TooLarge: return "file too large";
+    case ReadError::Failed: return "file cannot be read";
+  }
+  return "file cannot be read";
+}
+
+ReadResult readFile(const std::string& path, std::size_t maxBytes, bool regularOnly) {
+  // Opened without blocking: opening a FIFO for reading would otherwise wait for a writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+  if (fd < 0) return {{}, errno == ENOENT ? ReadError::NotFound : ReadError::Failed};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return {{}, ReadError::Failed};
+  }
+  if (S_ISDIR(st.st_mode) || (regularOnly && !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    return {{}, ReadError::NotRegular};
+  }
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return {{}, ReadError::TooLarge};
+  }
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return {{}, ReadError::Failed};
+    }
+    if (n == 0) break;
+    if (text.size() + static_cast<std::size_t>(n) > maxBytes) {
+      ::close(fd);
+      return {{}, ReadError::TooLarge};
+    }
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return {std::move(text), ReadError::None};
+}
+
+bool isRegularFile(const std::string& path) {
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  return fs::is_regular_file(path, ec);
 }
 
 bool writeText(const std::string& path, std::string_view text) {

@@ -2,6 +2,7 @@
 // listings. Nothing here throws; a missing file or folder shows in the return value.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,11 +28,40 @@ void setResourceRoot(std::string dir);
 // A path under the resource root ("assets/sfx/idle.ogg" -> "<root>/assets/sfx/idle.ogg").
 std::string resourcePath(std::string_view relative);
 
+// True for a relative path that stays inside the folder it is taken from: not absolute, and no
+// ".." that climbs above its start ("a/../b" stays, "a/../../b" does not). Empty counts as inside.
+bool isInsidePath(std::string_view relative);
+// True when `path` lies inside the folder `root` (lexically, after making both normal and absolute).
+bool isUnder(const std::string& root, const std::string& path);
+// The same once every link in both is followed (a link inside the root may point out of it).
+bool isUnderFollowingLinks(const std::string& root, const std::string& path);
+
 // `a` and `b` with one "/" between them; an empty side gives the other, an absolute `b` wins.
 std::string joinPath(std::string_view a, std::string_view b);
 
-// The whole file as text (bytes as stored); nullopt when it cannot be read.
+// The whole file as text (bytes as stored); nullopt when it cannot be read. Only regular files
+// are read (a FIFO or a device would block or never end), and none above MAX_READ_BYTES.
 std::optional<std::string> readText(const std::string& path);
+
+// Files larger than this are never read whole: no data file of the game comes near it.
+constexpr std::size_t MAX_READ_BYTES = 64u << 20;
+
+// Why readFile gave no text.
+enum class ReadError { None, NotFound, NotRegular, TooLarge, Failed };
+// "file not found", "not a regular file", ...
+const char* readErrorText(ReadError error);
+
+struct ReadResult {
+  std::string text;
+  ReadError error = ReadError::None;
+  bool ok() const { return error == ReadError::None; }
+};
+// Reads at most `maxBytes`; a longer file or stream is TooLarge. With `regularOnly`, anything but a
+// regular file is NotRegular and is never opened for a blocking read; without it a pipe or a
+// device is read up to the limit (the --input script may come from a pipe).
+ReadResult readFile(const std::string& path, std::size_t maxBytes, bool regularOnly = true);
+// True for a regular file or a link to one.
+bool isRegularFile(const std::string& path);
 // Replaces the file with `text`; false when it cannot be written. The folder must exist.
 bool writeText(const std::string& path, std::string_view text);
 // False for a missing path and for one that cannot be inspected.

@@ -17,18 +17,42 @@ Node::~Node() {
 }
 
 void Node::setName(std::string name) {
-  name_ = parent_ ? parent_->uniqueChildName(name, this) : std::move(name);
+  if (!parent_) {
+    name_ = std::move(name);
+    return;
+  }
+  std::string unique = parent_->uniqueChildName(name, this);
+  parent_->nameDropped(name_);
+  name_ = std::move(unique);
+  parent_->nameTaken(name_);
 }
 
-std::string Node::uniqueChildName(const std::string& wanted, const Node* except) const {
+void Node::nameTaken(const std::string& name) { ++childNames_[name]; }
+
+void Node::nameDropped(const std::string& name) {
+  auto it = childNames_.find(name);
+  if (it != childNames_.end() && --it->second == 0) childNames_.erase(it);
+  // A freed name may be the suffix of a wanted name: forget those searches' start, so the
+  // next one finds the lowest free suffix again, as a scan from 2 would.
+  for (size_t end = name.size(); end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9'; --end)
+    nextSuffix_.erase(name.substr(0, end - 1));
+}
+
+std::string Node::uniqueChildName(const std::string& wanted, const Node* except) {
   auto taken = [&](const std::string& n) {
-    return std::any_of(children_.begin(), children_.end(),
-                       [&](const auto& c) { return c.get() != except && c->name_ == n; });
+    auto it = childNames_.find(n);
+    if (it == childNames_.end()) return false;
+    // The renamed child's own current name does not count against it.
+    return it->second > (except && except->name_ == n ? 1 : 0);
   };
   if (!taken(wanted)) return wanted;
-  for (int i = 2;; ++i) {
+  auto hint = nextSuffix_.find(wanted);
+  for (int i = hint == nextSuffix_.end() ? 2 : hint->second;; ++i) {
     std::string candidate = wanted + std::to_string(i);
-    if (!taken(candidate)) return candidate;
+    if (!taken(candidate)) {
+      nextSuffix_[wanted] = i + 1;
+      return candidate;
+    }
   }
 }
 
@@ -36,6 +60,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
   if (!child) return nullptr;
   Node* raw = child.get();
   raw->name_ = uniqueChildName(raw->name_, nullptr);
+  nameTaken(raw->name_);
   raw->parent_ = this;
   children_.push_back(std::move(child));
   if (tree_) {
@@ -50,6 +75,7 @@ std::unique_ptr<Node> Node::removeChild(Node* child) {
   if (it == children_.end()) return nullptr;
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
+  nameDropped(owned->name_);
   if (owned->tree_) owned->exitTreeRecursive();
   owned->parent_ = nullptr;
   return owned;

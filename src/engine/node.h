@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input_event.h"
@@ -123,12 +124,20 @@ class Node {
   void enterTreeRecursive(SceneTree* tree);
   void readyRecursive();
   void exitTreeRecursive();
-  std::string uniqueChildName(const std::string& wanted, const Node* except) const;
+  std::string uniqueChildName(const std::string& wanted, const Node* except);
+  // The children's name index: a name joins when a child takes it and leaves when it drops it.
+  void nameTaken(const std::string& name);
+  void nameDropped(const std::string& name);
 
   std::string name_;
   Node* parent_ = nullptr;
   SceneTree* tree_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
+  // How many children carry each name, so a unique name is found without a scan of them all.
+  std::unordered_map<std::string, int> childNames_;
+  // Per wanted name, the suffix the next search starts at: many unnamed objects of one class
+  // would otherwise try every taken suffix again, once per new child.
+  std::unordered_map<std::string, int> nextSuffix_;
   std::set<std::string> groups_;
   std::shared_ptr<NodeLife> life_;
   bool ready_ = false;

@@ -1,5 +1,8 @@
 #include "engine/physics_body_2d.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <box2d/box2d.h>
 
 #include "engine/log.h"
@@ -88,6 +91,22 @@ void PhysicsBody2D::applyMass() {
     total.center = b2Vec2(0.0f, 0.0f);
     total.I = static_cast<float>(0.5 * mass_ * NOMINAL_RADIUS_M * NOMINAL_RADIUS_M);
   }
+  // Box2D takes the inertia about the centre as I - m c^2 in single precision and asserts that
+  // it is positive. A small shape far from its body's origin loses it to rounding: such a body
+  // keeps its mass but turns about its origin, with the inertia of a disc that reaches its shapes.
+  const float aboutCentre = total.I - total.mass * b2Dot(total.center, total.center);
+  if (!(aboutCentre > 0.0f) || !std::isfinite(total.I)) {
+    double reach = NOMINAL_RADIUS_M;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+      const b2AABB box = f->GetAABB(0);
+      for (b2Vec2 corner : {box.lowerBound, box.upperBound})
+        reach = std::max(reach, std::hypot(double(corner.x - b->GetPosition().x), double(corner.y - b->GetPosition().y)));
+    }
+    log::line("Physics: " + name() + ": its shapes lie too far from its origin for its inertia; it turns about its origin");
+    total.center = b2Vec2(0.0f, 0.0f);
+    total.I = static_cast<float>(0.5 * double(total.mass) * reach * reach);
+    if (!(total.I > 0.0f) || !std::isfinite(total.I)) total.I = 1.0f;
+  }
   b->SetMassData(&total);
 }
 
@@ -103,8 +122,9 @@ void PhysicsBody2D::setMode(BodyMode mode) {
 }
 
 void PhysicsBody2D::setMass(double mass) {
-  if (!(mass > 0.0)) {
-    log::line("Physics: " + name() + ": mass must be above 0, kept " + std::to_string(mass_));
+  if (!(mass > 0.0) || !(mass <= MAX_MASS)) {
+    log::line("Physics: " + name() + ": mass must be above 0 and at most " + std::to_string(MAX_MASS) + ", kept " +
+              std::to_string(mass_));
     return;
   }
   mass_ = mass;

@@ -27,6 +27,8 @@ class PhysicsBody2D : public CollisionObject2D {
   static constexpr double DEFAULT_BOUNCE = 0.0;
   // Damping value that selects the world default.
   static constexpr double WORLD_DAMPING = -1.0;
+  // Heaviest mass a body takes, kg: beyond it Box2D's single-precision inertia overflows.
+  static constexpr double MAX_MASS = 1.0e9;
 
   explicit PhysicsBody2D(std::string name = "PhysicsBody2D", BodyMode mode = BodyMode::Dynamic);
 
@@ -35,7 +37,8 @@ class PhysicsBody2D : public CollisionObject2D {
   // Changing the mode in the world ends its current contacts (reported at the next step).
   void setMode(BodyMode mode);
 
-  // Total mass in kg (above 0); spread over the shapes by their area. Dynamic bodies only.
+  // Total mass in kg (above 0, at most MAX_MASS; another value is logged and ignored); spread
+  // over the shapes by their area. Dynamic bodies only.
   double mass() const { return mass_; }
   void setMass(double mass);
   // Linear damping in 1/s; negative selects the world default.

@@ -83,7 +83,7 @@ void Game::loadLevel(const std::string& levelPack, int levelID) {
   currentLevelPath.clear();
 
   std::string file = global ? global->levelsFilesPath() + "/" + target : target;
-  LoadedLevel loaded = loadLevelFile(file);
+  LoadedLevel loaded = global ? loadLevelIn(global->levelsFilesPath(), target) : loadLevelFile(file);
   ++filesRead_;
   if (!loaded.level) {
     engine::log::line("MISSING LEVEL FILE: " + file);

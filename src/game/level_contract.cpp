@@ -1,6 +1,7 @@
 #include "game/level_contract.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "vehicle/axle_schemes.h"
@@ -10,6 +11,9 @@ namespace {
 
 using P = TiledPropertyType;
 using S = TiledShape;
+
+// A tint channel's widest value (hue 0 to 1, saturation and brightness -1 to 1, some slack).
+constexpr double MAX_TINT = 10.0;
 
 struct PropertySpec {
   std::string_view name;
@@ -156,40 +160,53 @@ bool isLevelObjectType(std::string_view type) {
   return std::find(LEVEL_OBJECT_TYPES.begin(), LEVEL_OBJECT_TYPES.end(), type) != LEVEL_OBJECT_TYPES.end();
 }
 
-LevelParameters readLevelParameters(const TiledMap& map) {
+LevelParameters readLevelParameters(const TiledMap& map, std::vector<std::string>* faults) {
   LevelParameters p;
   const TiledProperties& props = map.properties;
-  auto toInt = [](std::int64_t v) {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  auto bounded = [&](std::string_view name, int fallback, int most) {
+    const std::int64_t v = props.getInt(name, fallback);
+    if (v >= 1 && v <= most) return static_cast<int>(v);
+    if (faults)
+      faults->push_back("map: " + std::string(name) + " " + std::to_string(v) + " is not from 1 to " +
+                        std::to_string(most) + "; taken as " + std::to_string(fallback));
+    return fallback;
   };
-  p.maxImpacts = toInt(props.getInt("maxImpacts", p.maxImpacts));
-  p.maxTime = toInt(props.getInt("maxTime", p.maxTime));
-  p.maxGoals = toInt(props.getInt("maxGoals", p.maxGoals));
+  p.maxImpacts = bounded("maxImpacts", p.maxImpacts, MAX_LEVEL_IMPACTS);
+  p.maxTime = bounded("maxTime", p.maxTime, MAX_LEVEL_TIME);
+  p.maxGoals = bounded("maxGoals", p.maxGoals, MAX_LEVEL_GOALS);
   p.GOALsEnabled = props.getBool("GOALsEnabled", p.GOALsEnabled);
   p.info = props.getString("info", p.info);
   p.youtubeURL = props.getString("youtubeURL", p.youtubeURL);
   return p;
 }
 
-PlaceholderSettings readPlaceholder(const TiledObject& object) {
+PlaceholderSettings readPlaceholder(const TiledObject& object, std::vector<std::string>* faults) {
   PlaceholderSettings s;
   const TiledProperties& props = object.properties;
   s.position = objectCentre(object);
   s.rotation = object.rotation;
-  auto small = [](std::int64_t v, int fallback) {
-    return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? fallback
-                                                                                      : static_cast<int>(v);
+  auto fault = [&](const std::string& what) {
+    if (faults) faults->push_back(describe(object) + ": " + what);
   };
-  s.truckType = small(props.getInt("truckType", s.truckType), s.truckType);
-  s.trailerSize = small(props.getInt(TRAILER_SIZE_PROPERTY, s.trailerSize), s.trailerSize);
+  const std::int64_t truck = props.getInt("truckType", s.truckType);
+  if (truck >= 1 && truck <= 6) s.truckType = static_cast<int>(truck);
+  else fault("truck type " + std::to_string(truck) + " is not 1 to 6; taken as " + std::to_string(s.truckType));
+  const std::int64_t size = props.getInt(TRAILER_SIZE_PROPERTY, s.trailerSize);
+  if (size >= 0 && size <= std::numeric_limits<int>::max() && isTrailerSize(static_cast<int>(size)))
+    s.trailerSize = static_cast<int>(size);
+  else fault("trailer size " + std::to_string(size) + " is not supported; taken as " + std::to_string(s.trailerSize));
   s.trailerAxlesType = props.getString("trailerAxlesType", s.trailerAxlesType);
-  s.truck_hue = props.getFloat("truck_hue", s.truck_hue);
-  s.truck_sat = props.getFloat("truck_sat", s.truck_sat);
-  s.truck_bri = props.getFloat("truck_bri", s.truck_bri);
-  s.trailer_hue = props.getFloat("trailer_hue", s.trailer_hue);
-  s.trailer_sat = props.getFloat("trailer_sat", s.trailer_sat);
-  s.trailer_bri = props.getFloat("trailer_bri", s.trailer_bri);
+  auto tint = [&](std::string_view name, double& out) {
+    const double v = props.getFloat(name, out);
+    if (std::isfinite(v) && std::fabs(v) <= MAX_TINT) out = v;
+    else fault(std::string(name) + " " + std::to_string(v) + " is beyond +-10; taken as 0");
+  };
+  tint("truck_hue", s.truck_hue);
+  tint("truck_sat", s.truck_sat);
+  tint("truck_bri", s.truck_bri);
+  tint("trailer_hue", s.trailer_hue);
+  tint("trailer_sat", s.trailer_sat);
+  tint("trailer_bri", s.trailer_bri);
   return s;
 }
 
@@ -240,6 +257,7 @@ LevelCheck checkLevel(const TiledMapResult& parsed) {
   for (std::string_view name : LEVEL_LAYERS)
     if (!map.findLayer(name)) check.faults.push_back("no layer named \"" + std::string(name) + "\"");
   checkProperties(map.properties, mapProperties(), "map", check.faults);
+  readLevelParameters(map, &check.faults);
 
   map.forEachObject([&](const TiledLayer& layer, const TiledObject& o) {
     // Objects of the authoring grid are dropped at start, whatever they are.

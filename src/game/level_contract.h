@@ -51,8 +51,15 @@ struct LevelParameters {
   std::string youtubeURL;
 };
 
-// Reads the parameters; a property of the wrong type is ignored (the check reports it).
-LevelParameters readLevelParameters(const TiledMap& map);
+// The widest values the game takes for the level parameters; beyond them the rules' arithmetic
+// would overflow. Authoring ranges are far narrower.
+inline constexpr int MAX_LEVEL_IMPACTS = 99;
+inline constexpr int MAX_LEVEL_TIME = 24 * 60 * 60;
+inline constexpr int MAX_LEVEL_GOALS = 999;
+
+// Reads the parameters; a property of the wrong type is ignored (the check reports it), and one
+// outside 1 to its MAX_LEVEL_ limit takes its default, with a line in `faults` when given.
+LevelParameters readLevelParameters(const TiledMap& map, std::vector<std::string>* faults = nullptr);
 
 // The rig's start stand.
 struct PlaceholderSettings {
@@ -76,8 +83,10 @@ struct PlaceholderSettings {
   double trailer_bri = 0.0;
 };
 
-// Reads a placeholder object; properties of the wrong type take their defaults.
-PlaceholderSettings readPlaceholder(const TiledObject& object);
+// Reads a placeholder object; properties of the wrong type take their defaults, and so do a truck
+// type outside 1 to 6, an unsupported trailer size and tints beyond +-10, with a line in
+// `faults` when given.
+PlaceholderSettings readPlaceholder(const TiledObject& object, std::vector<std::string>* faults = nullptr);
 
 // The parking bay.
 struct ParkingSettings {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "game/level.h"
 #include "game/level_contract.h"
@@ -18,8 +19,10 @@ std::string classOf(const TiledObject& o) {
   return o.type;
 }
 
-std::unique_ptr<engine::Node> buildPlaceholder(const TiledObject& o, LevelBuildContext&) {
-  const PlaceholderSettings s = readPlaceholder(o);
+std::unique_ptr<engine::Node> buildPlaceholder(const TiledObject& o, LevelBuildContext& ctx) {
+  std::vector<std::string> faults;
+  const PlaceholderSettings s = readPlaceholder(o, &faults);
+  for (const auto& f : faults) engine::log::line(ctx.file + ": " + f);
   auto ph = std::make_unique<vehicle::TruckPlaceholder>();
   ph->position = {s.position.x, s.position.y};
   ph->rotation = s.rotation;
@@ -72,7 +75,9 @@ LoadedLevel build(const TiledMap& map, const std::string& file) {
   }
 
   auto level = std::make_unique<Level>();
-  const LevelParameters p = readLevelParameters(map);
+  std::vector<std::string> faults;
+  const LevelParameters p = readLevelParameters(map, &faults);
+  for (const auto& f : faults) engine::log::line(file + ": " + f);
   level->maxImpacts = p.maxImpacts;
   level->maxTime = p.maxTime;
   level->maxGoals = p.maxGoals;
@@ -84,6 +89,9 @@ LoadedLevel build(const TiledMap& map, const std::string& file) {
   ctx.map = &map;
   ctx.file = file;
   ctx.folder = std::filesystem::path(file).parent_path();
+  // A shipped level may reach any resource; a level from elsewhere only what lies beside it.
+  const std::string resources = engine::files::resourceRoot();
+  ctx.root = engine::files::isUnder(resources, file) ? std::filesystem::path(resources) : ctx.folder;
   ctx.level = level.get();
   const ObjectRegistry& registry = levelRegistry();
 
@@ -142,6 +150,16 @@ LoadedLevel buildLevel(const TiledMap& map, const std::string& file) {
     out.error = std::string("level not built: ") + e.what();
     return out;
   }
+}
+
+LoadedLevel loadLevelIn(const std::string& root, const std::string& target) {
+  const std::string file = engine::files::joinPath(root, target);
+  if (!engine::files::isInsidePath(target) || !engine::files::isUnderFollowingLinks(root, file)) {
+    LoadedLevel out;
+    out.error = "level " + target + " refused: it lies outside the level folder " + root;
+    return out;
+  }
+  return loadLevelFile(file);
 }
 
 LoadedLevel loadLevelFile(const std::string& path) {

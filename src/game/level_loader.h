@@ -32,4 +32,8 @@ LoadedLevel buildLevel(const TiledMap& map, const std::string& file);
 // Tiled map, or lacks truckPlaceholder or parking gives null and the reason.
 LoadedLevel loadLevelFile(const std::string& path);
 
+// Loads the level `target` ("PACK/levelN.tmj") of the level root. A target that leaves the root
+// (absolute, "..", or a link out of it) is refused with the reason, and no file is read.
+LoadedLevel loadLevelIn(const std::string& root, const std::string& target);
+
 }  // namespace game

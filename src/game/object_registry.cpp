@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/files.h"
 #include "engine/log.h"
 
 namespace game {
@@ -31,9 +32,23 @@ void buildLayer(const TiledLayer& layer, const ObjectRegistry& registry, LevelBu
 
 std::string LevelBuildContext::resolve(const std::string& relative) const {
   if (relative.empty()) return relative;
-  std::filesystem::path p(relative);
-  if (p.is_absolute() || folder.empty()) return relative;
-  return (folder / p).lexically_normal().string();
+  const std::filesystem::path p(relative);
+  const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : folder;
+  const std::filesystem::path full = (base / p).lexically_normal();
+  const std::filesystem::path fence = root.empty() ? base : root;
+  // The path is taken as written from the map's folder, and must land inside the fence, also
+  // once links are followed.
+  if (p.has_root_path() || !engine::files::isUnder(fence.string(), full.string()) ||
+      !engine::files::isUnderFollowingLinks(fence.string(), full.string())) {
+    engine::log::line("file " + relative + " in " + file + " refused: it lies outside " + fence.string());
+    return {};
+  }
+  const std::string inside = full.string();
+  if (!engine::files::isRegularFile(inside)) {
+    engine::log::line("file " + relative + " in " + file + " refused: not a regular file");
+    return {};
+  }
+  return inside;
 }
 
 void ObjectRegistry::add(std::string type, ObjectBuilder builder) { builders_[std::move(type)] = std::move(builder); }

@@ -24,6 +24,9 @@ struct LevelBuildContext {
   std::string file;
   // The folder that relative file properties are resolved against.
   std::filesystem::path folder;
+  // The folder no file property may leave: the resource root for a level inside it, else the
+  // map's own folder. Empty: the map's folder.
+  std::filesystem::path root;
   // The level being built, or null for other scenes.
   Level* level = nullptr;
   // The layer whose objects are being built now.
@@ -31,8 +34,12 @@ struct LevelBuildContext {
   // Objects skipped because no builder knows their class, and because their builder refused them.
   int unknownObjects = 0;
   int brokenObjects = 0;
+  // Collision shapes of the props built so far: moving shapes that may all overlap, so their
+  // contacts grow with the square of their count, and the builders bound it.
+  int propShapes = 0;
 
-  // A file property's path made absolute against `folder`; "" stays "".
+  // A file property's path resolved against `folder`; "" stays "". An absolute path, one that
+  // leaves `root`, and one that names no regular file are refused with a log line and give "".
   std::string resolve(const std::string& relative) const;
 };
 

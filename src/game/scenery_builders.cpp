@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/light2d.h"
@@ -52,6 +53,26 @@ constexpr double LIGHT_RADIUS = 256.0;
 constexpr double ROUND_TOLERANCE = 0.5;
 // Props lighter than this would fly off at the first touch, kg.
 constexpr double MIN_PROP_MASS = 0.01;
+// Heavier props than this leave the solver nothing to push (a rig weighs a few tonnes), and far
+// heavier ones overflow Box2D's rotational inertia in single precision, kg.
+constexpr double MAX_PROP_MASS = 1.0e5;
+// Collision shapes all the props of a level may have together. Props may be stacked on one spot,
+// and every pair of overlapping moving shapes is a contact each tick: 2,000 stacked boxes stalled
+// a frame for seconds. Real levels use a handful.
+constexpr int MAX_PROP_SHAPES = 256;
+// A prop whose shapes lie farther than this many times their own reach from its origin is
+// re-centred on them.
+constexpr double OFF_CENTRE_FACTOR = 4.0;
+// Damping above this stops a body dead in one tick anyway, 1/s.
+constexpr double MAX_DAMPING = 1.0e3;
+// Line, kerb and wall thickness and light radius beyond this are no authoring anyone means, px.
+constexpr double MAX_THICKNESS = 1.0e4;
+constexpr double MAX_LIGHT_RADIUS = 1.0e5;
+constexpr double MAX_LIGHT_ENERGY = 100.0;
+// Collision margins of a building, px either way.
+constexpr int MAX_MARGIN = 100000;
+// A tint channel's range (hue 0 to 1, saturation and brightness -1 to 1; a little slack).
+constexpr double MAX_TINT = 10.0;
 
 engine::Color toColor(TiledColor c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
@@ -59,30 +80,48 @@ engine::Color colorProperty(const TiledObject& o, std::string_view name, TiledCo
   return toColor(o.properties.getColor(name, fallback));
 }
 
-int intProperty(const TiledObject& o, std::string_view name, int fallback) {
+std::string describe(const TiledObject& o, const LevelBuildContext& ctx) {
+  return "object " + std::to_string(o.id) + " (" + o.type + ") in " + ctx.file;
+}
+
+// A number as a log line shows it: short, also when huge.
+std::string numberText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+// An int property within [lo, hi]; outside it the fault is logged and the fallback taken.
+int intProperty(const TiledObject& o, std::string_view name, int fallback, int lo, int hi,
+                const LevelBuildContext& ctx) {
   const std::int64_t v = o.properties.getInt(name, fallback);
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min() / 2,
-                                                   std::numeric_limits<int>::max() / 2));
+  if (v >= lo && v <= hi) return static_cast<int>(v);
+  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + std::to_string(v) + " is not from " +
+                    std::to_string(lo) + " to " + std::to_string(hi) + ", taken as " + std::to_string(fallback));
+  return fallback;
 }
 
 // Non-finite numbers never reach the physics layer.
 double finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
-double floatProperty(const TiledObject& o, std::string_view name, double fallback) {
-  return finite(o.properties.getFloat(name, fallback), fallback);
+// A float property within [lo, hi] (never NaN); outside it the fault is logged and the fallback taken.
+double floatProperty(const TiledObject& o, std::string_view name, double fallback, double lo, double hi,
+                     const LevelBuildContext& ctx) {
+  const double v = o.properties.getFloat(name, fallback);
+  if (std::isfinite(v) && v >= lo && v <= hi) return v;
+  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + numberText(v) + " is not from " +
+                    numberText(lo) + " to " + numberText(hi) + ", taken as " + numberText(fallback));
+  return fallback;
 }
 
-engine::Tint tintOf(const TiledObject& o) {
-  return {floatProperty(o, "_hue", 0.0), floatProperty(o, "_sat", 0.0), floatProperty(o, "_bri", 0.0)};
+engine::Tint tintOf(const TiledObject& o, const LevelBuildContext& ctx) {
+  return {floatProperty(o, "_hue", 0.0, -MAX_TINT, MAX_TINT, ctx), floatProperty(o, "_sat", 0.0, -MAX_TINT, MAX_TINT, ctx),
+          floatProperty(o, "_bri", 0.0, -MAX_TINT, MAX_TINT, ctx)};
 }
 
 engine::TextureRef textureProperty(const TiledObject& o, std::string_view name, const LevelBuildContext& ctx) {
   const std::string file = o.properties.getFile(name);
   return file.empty() ? nullptr : engine::TextureCache::get().load(ctx.resolve(file));
-}
-
-std::string describe(const TiledObject& o, const LevelBuildContext& ctx) {
-  return "object " + std::to_string(o.id) + " (" + o.type + ") in " + ctx.file;
 }
 
 // Puts the node at the object's anchor (x, y) with its rotation and visibility.
@@ -133,7 +172,7 @@ NodePtr buildLine(const TiledObject& o, LevelBuildContext& ctx) {
   place(*node, o);
   node->points = std::move(pts);
   node->color = colorProperty(o, "color", LINE_COLOR);
-  node->width = floatProperty(o, "thickness", LINE_THICKNESS);
+  node->width = floatProperty(o, "thickness", LINE_THICKNESS, 0.0, MAX_THICKNESS, ctx);
   return node;
 }
 
@@ -144,7 +183,7 @@ NodePtr buildCurb(const TiledObject& o, LevelBuildContext& ctx) {
   place(*node, o);
   node->points = std::move(pts);
   node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
-  node->width = floatProperty(o, "thickness", Curb::DEFAULT_THICKNESS);
+  node->width = floatProperty(o, "thickness", Curb::DEFAULT_THICKNESS, 0.0, MAX_THICKNESS, ctx);
   node->color = colorProperty(o, "color", CURB_COLOR);
   return node;
 }
@@ -157,8 +196,8 @@ NodePtr buildWall(const TiledObject& o, LevelBuildContext& ctx, TiledColor color
   place(*node, o);
   node->points = std::move(pts);
   node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
-  node->width = floatProperty(o, "thickness", Wall::DEFAULT_THICKNESS);
-  node->paddingPerc = intProperty(o, "paddingPerc", node->paddingPerc);
+  node->width = floatProperty(o, "thickness", Wall::DEFAULT_THICKNESS, 0.0, MAX_THICKNESS, ctx);
+  node->paddingPerc = intProperty(o, "paddingPerc", node->paddingPerc, 0, 100, ctx);
   node->color = colorProperty(o, "color", color);
   return node;
 }
@@ -169,9 +208,10 @@ NodePtr buildScalableBuilding(const TiledObject& o, LevelBuildContext& ctx) {
   place(*node, o);
   node->size = {o.width, o.height};
   node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
-  node->collisionMarginH = intProperty(o, "collisionMarginH", ScalableBuilding::DEFAULT_COLLISION_MARGIN);
-  node->collisionMarginV = intProperty(o, "collisionMarginV", -1);
-  const engine::Tint t = tintOf(o);
+  node->collisionMarginH =
+      intProperty(o, "collisionMarginH", ScalableBuilding::DEFAULT_COLLISION_MARGIN, -MAX_MARGIN, MAX_MARGIN, ctx);
+  node->collisionMarginV = intProperty(o, "collisionMarginV", -1, -MAX_MARGIN, MAX_MARGIN, ctx);
+  const engine::Tint t = tintOf(o, ctx);
   node->_hue = t.hue;
   node->_sat = t.sat;
   node->_bri = t.bri;
@@ -203,7 +243,7 @@ NodePtr buildPolyOutlined(const TiledObject& o, LevelBuildContext& ctx) {
   node->points = std::move(pts);
   node->color = colorProperty(o, "color", BUILDING_COLOR);
   node->lineColor = colorProperty(o, "lineColor", OUTLINE_COLOR);
-  node->thickness = floatProperty(o, "thickness", PolyOutlined::DEFAULT_THICKNESS);
+  node->thickness = floatProperty(o, "thickness", PolyOutlined::DEFAULT_THICKNESS, 0.0, MAX_THICKNESS, ctx);
   return node;
 }
 
@@ -213,15 +253,46 @@ NodePtr buildPicture(const TiledObject& o, LevelBuildContext& ctx) {
   place(*node, o);
   node->size = {o.width, o.height};
   node->texture = textureProperty(o, "image", ctx);
-  node->tint = tintOf(o);
+  node->tint = tintOf(o, ctx);
   return node;
+}
+
+// Moves every shape and outline point by `by`, px.
+void shift(std::vector<engine::CollisionShape>& shapes, std::vector<engine::Vec2>& outline, engine::Vec2 by) {
+  for (auto& s : shapes) {
+    s.offset = s.offset + by;
+    s.a = s.a + by;
+    s.b = s.b + by;
+    for (auto& p : s.points) p = p + by;
+  }
+  for (auto& p : outline) p = p + by;
 }
 
 NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
   auto shapes = solidShapes(o);
   if (shapes.empty()) return refuse(o, ctx, "a prop needs a shape with an area");
+  if (ctx.propShapes + static_cast<int>(shapes.size()) > MAX_PROP_SHAPES)
+    return refuse(o, ctx, "the level's props would have more than " + std::to_string(MAX_PROP_SHAPES) + " shapes");
+  ctx.propShapes += static_cast<int>(shapes.size());
   auto node = std::make_unique<PropBody>();
   place(*node, o);
+  std::vector<engine::Vec2> outline = localOutline(o);
+  // A shape drawn far from its object's origin would turn about that far point, and Box2D's
+  // single-precision inertia about it loses the shape's own to rounding (and asserts). Such a
+  // prop is moved to the middle of its outline, its shapes with it, so it looks the same.
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (const auto& p : outline) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  const engine::Vec2 middle{(x0 + x1) / 2, (y0 + y1) / 2};
+  const double reach = std::hypot(x1 - x0, y1 - y0) / 2;
+  if (middle.length() > OFF_CENTRE_FACTOR * reach + 1.0) {
+    shift(shapes, outline, -middle);
+    node->position = node->position + middle.rotated(node->rotation);
+  }
   const std::string mode = o.properties.getString("mode", "dynamic");
   if (mode == "static") {
     node->setMode(engine::BodyMode::Static);
@@ -230,12 +301,15 @@ NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
   } else if (mode != "dynamic") {
     engine::log::line(describe(o, ctx) + ": unknown mode \"" + mode + "\", taken as dynamic");
   }
-  node->setMass(std::max(MIN_PROP_MASS, floatProperty(o, "mass", PropBody::DEFAULT_MASS)));
-  node->setLinearDamping(floatProperty(o, "linearDamping", engine::PhysicsBody2D::WORLD_DAMPING));
-  node->setAngularDamping(floatProperty(o, "angularDamping", engine::PhysicsBody2D::WORLD_DAMPING));
+  node->setMass(floatProperty(o, "mass", PropBody::DEFAULT_MASS, MIN_PROP_MASS, MAX_PROP_MASS, ctx));
+  // Any negative damping selects the world's; only its size is bounded.
+  node->setLinearDamping(
+      floatProperty(o, "linearDamping", engine::PhysicsBody2D::WORLD_DAMPING, -MAX_DAMPING, MAX_DAMPING, ctx));
+  node->setAngularDamping(
+      floatProperty(o, "angularDamping", engine::PhysicsBody2D::WORLD_DAMPING, -MAX_DAMPING, MAX_DAMPING, ctx));
   node->color = colorProperty(o, "color", PROP_COLOR);
   node->texture = textureProperty(o, "image", ctx);
-  node->outline = localOutline(o);
+  node->outline = std::move(outline);
   node->round = o.shape == TiledShape::Ellipse;
   for (const auto& s : shapes) node->addShape(s);
   return node;
@@ -270,14 +344,14 @@ NodePtr buildCoinGate(const TiledObject& o, LevelBuildContext& ctx) {
   return node;
 }
 
-NodePtr buildLight(const TiledObject& o, LevelBuildContext&) {
+NodePtr buildLight(const TiledObject& o, LevelBuildContext& ctx) {
   auto node = std::make_unique<engine::Light2D>("light");
   const game::TiledPoint c = game::objectCentre(o);
   node->position = {finite(c.x, 0.0), finite(c.y, 0.0)};
   node->visible = o.visible;
   node->color = colorProperty(o, "color", LIGHT_COLOR);
-  node->energy = std::max(0.0, floatProperty(o, "energy", 1.0));
-  double radius = floatProperty(o, "radius", LIGHT_RADIUS);
+  node->energy = floatProperty(o, "energy", 1.0, 0.0, MAX_LIGHT_ENERGY, ctx);
+  double radius = floatProperty(o, "radius", LIGHT_RADIUS, 0.0, MAX_LIGHT_RADIUS, ctx);
   if (o.shape == TiledShape::Ellipse && o.width > 0.0) radius = o.width / 2.0;
   const auto size = engine::Light2D::defaultTexture();
   const double half = size && size->width() > 0 ? size->width() / 2.0 : LIGHT_RADIUS;

@@ -9,21 +9,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
+
 namespace game {
 namespace {
 
 using Json = nlohmann::json;
 
-// Coordinates beyond this are certainly an authoring fault and would break the physics.
-constexpr double MAX_COORDINATE = 1.0e7;
+// Coordinates and sizes beyond this (39 km) are certainly an authoring fault, and Box2D's
+// single precision could no longer tell a body's parts apart.
+constexpr double MAX_COORDINATE = 1.0e6;
 // Groups nested deeper than this are refused, so a hostile file cannot exhaust the stack.
 constexpr int MAX_LAYER_DEPTH = 32;
 // Tile layers larger than this many tiles are not read.
 constexpr std::int64_t MAX_TILES = 16 * 1024 * 1024;
 // JSON nested deeper than this is refused before parsing: copying such values would recurse too deep.
 constexpr int MAX_JSON_DEPTH = 256;
-// Files larger than this are not read at all.
-constexpr std::uintmax_t MAX_FILE_BYTES = 64u * 1024u * 1024u;
+// Sane limits far above any real level (the largest shipped one has 28 objects, 8 points to a
+// shape, 5 properties to an object): beyond them the rest is skipped with a warning.
+constexpr std::size_t MAX_SHAPE_POINTS = 1024;
+constexpr int MAX_OBJECTS = 5000;
+constexpr int MAX_LAYERS = 1000;
+constexpr std::size_t MAX_PROPERTIES = 256;
+// Files larger than this are not read at all; the largest shipped level is 14 kB.
+constexpr std::size_t MAX_FILE_BYTES = 16u << 20;
 
 // The deepest nesting of lists and objects in the text, strings skipped. Invalid text is the parser's concern.
 int nestingDepth(std::string_view text) {
@@ -51,6 +60,10 @@ class Reader {
   explicit Reader(std::vector<std::string>& warnings) : warnings_(warnings) {}
 
   void warn(const std::string& where, const std::string& what) { warnings_.push_back(where + ": " + what); }
+
+  // Objects and layers read so far, against MAX_OBJECTS and MAX_LAYERS.
+  int objects = 0;
+  int layers = 0;
 
   // A finite number within MAX_COORDINATE. Absent: keeps out and answers true. Bad: warns, false.
   bool number(const Json& obj, const char* key, double& out, const std::string& where) {
@@ -133,7 +146,13 @@ class Reader {
       warn(where, "properties is not a list");
       return;
     }
-    for (const Json& entry : *it) property(entry, out, where);
+    if (it->size() > MAX_PROPERTIES)
+      warn(where, "more than " + std::to_string(MAX_PROPERTIES) + " properties; the rest are skipped");
+    std::size_t n = 0;
+    for (const Json& entry : *it) {
+      if (++n > MAX_PROPERTIES) break;
+      property(entry, out, where);
+    }
   }
 
  private:
@@ -230,6 +249,10 @@ std::string describeObject(const std::string& layerWhere, const Json& obj) {
 bool readPoints(Reader& r, const Json& list, std::vector<TiledPoint>& out, const std::string& where) {
   if (!list.is_array()) {
     r.warn(where, "points are not a list");
+    return false;
+  }
+  if (list.size() > MAX_SHAPE_POINTS) {
+    r.warn(where, "more than " + std::to_string(MAX_SHAPE_POINTS) + " points");
     return false;
   }
   for (const Json& pt : list) {
@@ -424,6 +447,11 @@ bool readLayer(Reader& r, const Json& lj, const TiledLayer* parent, TiledLayer& 
         break;
       }
       for (const Json& obj : *it) {
+        if (++r.objects > MAX_OBJECTS) {
+          if (r.objects == MAX_OBJECTS + 1)
+            r.warn(where, "the map holds more than " + std::to_string(MAX_OBJECTS) + " objects; the rest are skipped");
+          break;
+        }
         TiledObject object;
         if (readObject(r, obj, layer, object, where)) layer.objects.push_back(std::move(object));
       }
@@ -456,6 +484,11 @@ void readLayers(Reader& r, const Json& list, const TiledLayer* parent, std::vect
     return;
   }
   for (const Json& lj : list) {
+    if (++r.layers > MAX_LAYERS) {
+      if (r.layers == MAX_LAYERS + 1)
+        r.warn(parentWhere, "the map holds more than " + std::to_string(MAX_LAYERS) + " layers; the rest are skipped");
+      return;
+    }
     TiledLayer layer;
     if (readLayer(r, lj, parent, layer, depth, parentWhere)) out.push_back(std::move(layer));
   }
@@ -626,28 +659,16 @@ TiledMapResult parseTiledMap(std::string_view text) {
 }
 
 TiledMapResult loadTiledMap(const std::filesystem::path& file) {
-  TiledMapResult result;
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    result.error = "cannot read " + file.string() + ": " + ec.message();
+  // Only a regular file is opened: a FIFO or a device named as a level would block or never end.
+  engine::files::ReadResult read = engine::files::readFile(file.string(), MAX_FILE_BYTES);
+  if (!read.ok()) {
+    TiledMapResult result;
+    result.error = read.error == engine::files::ReadError::TooLarge
+                       ? "cannot read " + file.string() + ": larger than " + std::to_string(MAX_FILE_BYTES) + " bytes"
+                       : "cannot read " + file.string() + ": " + engine::files::readErrorText(read.error);
     return result;
   }
-  if (size > MAX_FILE_BYTES) {
-    result.error = "cannot read " + file.string() + ": larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
-    return result;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in.is_open()) {
-    result.error = "cannot read " + file.string();
-    return result;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    result.error = "cannot read " + file.string();
-    return result;
-  }
-  return parseTiledMap(text);
+  return parseTiledMap(read.text);
 }
 
 TiledPoint objectCentre(const TiledObject& object) {

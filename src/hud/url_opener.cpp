@@ -14,6 +14,10 @@ std::function<void(const std::string&)>& handler() {
   static std::function<void(const std::string&)> h;
   return h;
 }
+bool& systemLinksAllowed() {
+  static bool allowed = false;
+  return allowed;
+}
 }  // namespace
 
 bool isWebLink(const std::string& url) {
@@ -32,6 +36,10 @@ bool openWebLink(const std::string& url) {
   if (handler()) {
     handler()(url);
     return true;
+  }
+  if (!systemLinksAllowed()) {
+    engine::log::line("link not opened (no window to open it from): " + url);
+    return false;
   }
   if (SDL_OpenURL(url.c_str()) != 0) {
     engine::log::line(std::string("cannot open link: ") + SDL_GetError());
@@ -60,5 +68,7 @@ bool openMailLink(const std::string& url) {
 }
 
 void setUrlHandler(std::function<void(const std::string&)> h) { handler() = std::move(h); }
+
+void allowSystemLinks(bool allowed) { systemLinksAllowed() = allowed; }
 
 }  // namespace hud

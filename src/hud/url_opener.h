@@ -15,5 +15,8 @@ bool openWebLink(const std::string& url);
 bool openMailLink(const std::string& url);
 // Replaces the system handler (tests record the calls instead).
 void setUrlHandler(std::function<void(const std::string&)> handler);
+// Whether the system's link handler may be started at all. Off until a window run turns it on:
+// a headless or test run never starts a program, it logs the link it would have opened.
+void allowSystemLinks(bool allowed);
 
 }  // namespace hud

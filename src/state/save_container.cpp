@@ -117,7 +117,11 @@ SealedBytes sealValue(const SaveValue& value, std::string_view passphrase) {
   } catch (...) {
     return {{}, SaveError::BadContent};
   }
+  return sealText(text, passphrase);
+}
 
+SealedBytes sealText(std::string_view text, std::string_view passphrase) {
+  if (!sodiumReady()) return {{}, SaveError::CryptoUnavailable};
   std::string out;
   out.resize(CONTAINER_HEADER_SIZE + text.size() + CONTAINER_TAG_SIZE);
   auto* p = reinterpret_cast<unsigned char*>(out.data());
@@ -158,14 +162,39 @@ OpenedValue openValue(std::string_view bytes, std::string_view passphrase) {
   sodium_memzero(key, sizeof key);
   if (rc != 0) return {{}, SaveError::Refused};
 
-  SaveValue value = SaveValue::parse(text, nullptr, false);
+  SaveValue value = parseRecordText(text);
   if (value.is_discarded()) return {{}, SaveError::BadContent};
   return {std::move(value), SaveError::None};
 }
 
+bool jsonDepthWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+SaveValue parseRecordText(std::string_view text) {
+  if (!jsonDepthWithin(text, MAX_RECORD_DEPTH)) return SaveValue(SaveValue::value_t::discarded);
+  return SaveValue::parse(text, nullptr, false);
+}
+
 FileBytes readContainerFile(const std::string& path) {
   if (path.empty()) return {{}, SaveError::NoDataFolder};
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO put in the save file's place would wait for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {{}, errno == ENOENT ? SaveError::NotFound : SaveError::ReadFailed};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -199,7 +228,8 @@ FileBytes readContainerFile(const std::string& path) {
 SaveError writeFileDurably(const std::string& path, std::string_view bytes) {
   if (path.empty()) return SaveError::NoDataFolder;
   std::string sibling = path + NEW_SUFFIX;
-  int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a FIFO left in the sibling's place fails here instead of waiting for a reader.
+  int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return SaveError::WriteFailed;
   SaveError error = SaveError::None;
   if (!writeAll(fd, bytes)) error = SaveError::WriteFailed;

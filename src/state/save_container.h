@@ -58,6 +58,15 @@ constexpr std::size_t CONTAINER_TAG_SIZE = 16;
 // Larger files are refused unread: a record holds one small entry per level.
 constexpr std::size_t MAX_CONTAINER_SIZE = 16u << 20;
 
+// Records nested deeper than this are refused before parsing (BadContent): writing out or
+// copying such a value would recurse deep enough to overflow the stack. A real record is 4 deep.
+constexpr int MAX_RECORD_DEPTH = 64;
+
+// True when the JSON text nests lists and dictionaries at most `maxDepth` deep (strings skipped).
+bool jsonDepthWithin(std::string_view text, int maxDepth);
+// Parses a record text: discarded (is_discarded()) when it is not JSON or nests too deep.
+SaveValue parseRecordText(std::string_view text);
+
 // The passphrases the save files are tried with.
 struct SavePassphrases {
   // Ten decimal digits: the build setting VARNOCK_SAVE_PASSPHRASE.
@@ -89,6 +98,8 @@ struct SealedBytes {
 
 // Seals the value's JSON text with a fresh random nonce.
 SealedBytes sealValue(const SaveValue& value, std::string_view passphrase);
+// Seals any text as it is (sealValue's second half; the fuzz targets and tests seal hostile texts).
+SealedBytes sealText(std::string_view text, std::string_view passphrase);
 // Checks and opens container bytes. Any JSON value is accepted; the caller decides what it needs.
 OpenedValue openValue(std::string_view bytes, std::string_view passphrase);
 

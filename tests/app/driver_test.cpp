@@ -55,6 +55,11 @@ TEST_F(DriverTest, UsageErrorsPrintOneLineAndExitTwo) {
       {"--bogus", "varnock: unknown option --bogus (see --help)\n"},
       {"--frames", "varnock: --frames needs a value\n"},
       {"--size 12", "varnock: --size needs WIDTHxHEIGHT in pixels (like 1280x720), not \"12\"\n"},
+      // A frame of 1e300 s would hold more physics ticks than could ever be stepped.
+      {"--headless --fps 1e-300", "varnock: --fps needs a number from 1 to 1000, not \"1e-300\"\n"},
+      // An endless stream is read up to the limit, never without end.
+      {"--headless --input /dev/zero", "varnock: /dev/zero: the input script is larger than 16 MiB\n"},
+      {"--level ../../.. 0", "varnock: --level needs a pack inside the level folder, not \"../../..\"\n"},
   };
   for (const auto& c : cases) {
     Outcome r = run(c.args);

@@ -75,9 +75,12 @@ TEST(Options, UsageErrors) {
       {{"--frames", "-3"}, "--frames needs a whole number of at least 1, not \"-3\""},
       {{"--frames", "12abc"}, "--frames needs a whole number of at least 1, not \"12abc\""},
       {{"--frames", "99999999999"}, "--frames needs a whole number of at least 1, not \"99999999999\""},
-      {{"--fps", "0"}, "--fps needs a number above 0 and at most 1000, not \"0\""},
-      {{"--fps", "nan"}, "--fps needs a number above 0 and at most 1000, not \"nan\""},
-      {{"--fps", "fast"}, "--fps needs a number above 0 and at most 1000, not \"fast\""},
+      {{"--fps", "0"}, "--fps needs a number from 1 to 1000, not \"0\""},
+      {{"--fps", "nan"}, "--fps needs a number from 1 to 1000, not \"nan\""},
+      {{"--fps", "fast"}, "--fps needs a number from 1 to 1000, not \"fast\""},
+      // A frame this long would hold more physics ticks than the run could ever step.
+      {{"--fps", "1e-300"}, "--fps needs a number from 1 to 1000, not \"1e-300\""},
+      {{"--fps", "0.5"}, "--fps needs a number from 1 to 1000, not \"0.5\""},
       {{"--size", "1280"}, "--size needs WIDTHxHEIGHT in pixels (like 1280x720), not \"1280\""},
       {{"--size", "0x720"}, "--size needs WIDTHxHEIGHT in pixels (like 1280x720), not \"0x720\""},
       {{"--size", "1280x"}, "--size needs WIDTHxHEIGHT in pixels (like 1280x720), not \"1280x\""},
@@ -88,6 +91,9 @@ TEST(Options, UsageErrors) {
       {{"--level", "easy"}, "--level needs 2 values"},
       {{"--level", "easy", "two"}, "--level needs a level index of 0 or more, not \"two\""},
       {{"--level=easy"}, "--level takes its values as separate arguments"},
+      {{"--level", "../../../tmp", "0"}, "--level needs a pack inside the level folder, not \"../../../tmp\""},
+      {{"--level", "NORMAL/../../x", "0"}, "--level needs a pack inside the level folder, not \"NORMAL/../../x\""},
+      {{"--level", "/etc", "0"}, "--level needs a pack inside the level folder, not \"/etc\""},
       {{"--headless=yes"}, "--headless takes no value"},
   };
   for (const auto& c : cases) {

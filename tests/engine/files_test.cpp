@@ -1,6 +1,7 @@
 #include "engine/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -104,3 +105,36 @@ TEST(Files, ResourceRootDefaultsToTheBuildSetting) {
 
 }  // namespace
 }  // namespace engine::files
+
+TEST(Files, InsidePathsAndRoots) {
+  struct Case {
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {"", true}, {"a", true}, {"a/b.png", true}, {"a/../b", true}, {"./a", true},
+      {"..", false}, {"../a", false}, {"a/../../b", false}, {"/etc/passwd", false}, {"a/./../..", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::files::isInsidePath(c.path), c.inside) << c.path;
+  EXPECT_TRUE(engine::files::isUnder("/r/res", "/r/res/a/b"));
+  EXPECT_TRUE(engine::files::isUnder("/r/res/", "/r/res/a/../b"));
+  EXPECT_FALSE(engine::files::isUnder("/r/res", "/r/resources/a"));
+  EXPECT_FALSE(engine::files::isUnder("/r/res", "/r/res/../x"));
+}
+
+TEST(Files, ReadsOnlyRegularFilesAndNeverPastTheLimit) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("varnock-read-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO without a writer would block the open for ever.
+  EXPECT_EQ(engine::files::readFile(fifo, 1024).error, engine::files::ReadError::NotRegular);
+  EXPECT_FALSE(engine::files::readText(fifo));
+  EXPECT_EQ(engine::files::readFile(dir, 1024).error, engine::files::ReadError::NotRegular);
+  // An endless stream stops at the limit.
+  EXPECT_EQ(engine::files::readFile("/dev/zero", 1 << 16, false).error, engine::files::ReadError::TooLarge);
+  ASSERT_TRUE(engine::files::writeText(dir + "/f", "12345"));
+  EXPECT_EQ(engine::files::readFile(dir + "/f", 4).error, engine::files::ReadError::TooLarge);
+  EXPECT_EQ(engine::files::readFile(dir + "/f", 5).text, "12345");
+  std::filesystem::remove_all(dir);
+}

@@ -57,8 +57,10 @@ uint64_t runScene(double turnAt, int frameCount) {
   pin(truck, truckBack, {-40, 0});
   pin(truck, trailer, {-30, 0});
   pin(trailer, trailerBack, {-380, 0});
-  for (auto [back, followed] : {std::pair{truckBack, truck}, std::pair{trailerBack, trailer}}) {
-    back->setPreStep([followed, rig](BodyState& s) {
+  // Plain names, not a structured binding: clang 14 cannot capture those.
+  for (const auto& pair : {std::pair{truckBack, truck}, std::pair{trailerBack, trailer}}) {
+    PhysicsBody2D* followed = pair.second;
+    pair.first->setPreStep([followed, rig](BodyState& s) {
       double speed = s.linearVelocity.length();
       Vec2 h = Vec2::fromAngle(followed->rotation + rig->rotation) * speed;
       s.linearVelocity = h.dot(s.linearVelocity) > 0.0 ? h : -h;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -74,6 +76,34 @@ TEST(SceneTree, PathsNamesAndGroups) {
   EXPECT_EQ(tree.nodesInGroup("cars"), (std::vector<Node*>{b, x}));
   a->removeChild(b).reset();
   EXPECT_EQ(tree.nodesInGroup("cars"), std::vector<Node*>{x});
+}
+
+// The name index must give what a scan of the siblings gives: the lowest free suffix from 2,
+// also after renames and removals free names up.
+TEST(SceneTree, SiblingNamesStayUniqueThroughAddsRenamesAndRemovals) {
+  Node parent("p");
+  std::vector<Node*> props;
+  for (int i = 0; i < 5; ++i) props.push_back(parent.make<Node>("prop"));
+  EXPECT_EQ(props[0]->name(), "prop");
+  EXPECT_EQ(props[4]->name(), "prop5");
+  parent.removeChild(props[2]).reset();  // frees "prop3"
+  EXPECT_EQ(parent.make<Node>("prop")->name(), "prop3");
+  EXPECT_EQ(parent.make<Node>("prop")->name(), "prop6");
+  props[1]->setName("other");  // frees "prop2"
+  EXPECT_EQ(parent.make<Node>("prop")->name(), "prop2");
+  props[1]->setName("other");
+  EXPECT_EQ(props[1]->name(), "other") << "a node keeps its own name";
+  props[3]->setName("other");
+  EXPECT_EQ(props[3]->name(), "other2");
+  // A name that is another's suffix form: "prop1" + "2" must not collide with "prop12".
+  auto* p1 = parent.make<Node>("prop1");
+  auto* p12 = parent.make<Node>("prop12");
+  EXPECT_EQ(parent.make<Node>("prop1")->name(), "prop13");
+  parent.removeChild(p12).reset();
+  EXPECT_EQ(parent.make<Node>("prop1")->name(), "prop12");
+  EXPECT_EQ(p1->name(), "prop1");
+  std::set<std::string> names;
+  for (const auto& c : parent.children()) EXPECT_TRUE(names.insert(c->name()).second) << c->name();
 }
 
 TEST(SceneTree, PauseModes) {

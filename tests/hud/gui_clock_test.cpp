@@ -164,6 +164,14 @@ TEST(GuiHint, OnlyAConfirmedPromptOpensTheLevelsWebLink) {
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_TRUE(log.contains("not a web link, not opened"));
   hud::setUrlHandler(nullptr);
+
+  // Without a handler and without a window, the system's link handler is never started.
+  level->youtubeURL = "https://video.example/level";
+  h.seconds(1);
+  h.gui().hintBtn->click();
+  h.seconds(1);
+  h.gui().popup->yesButton()->click();
+  EXPECT_TRUE(log.contains("link not opened (no window to open it from): https://video.example/level"));
 }
 
 TEST(GuiGoOut, AGoOutCountsWhenTheDriverGetsBackIn) {

@@ -1,6 +1,7 @@
 // Global's save record against real save files in a temporary data folder. The fixture files are
 // made with the container itself.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,6 +204,17 @@ TEST_F(GlobalSaveTest, BothFilesUnusableGiveAFreshRecord) {
        }},
       // The main file is gone but a save had begun: a file existed, so this is a failure.
       {"only a damaged temporary file", [&] { std::ofstream(tempFile(), std::ios::binary) << "VRKS garbage"; }},
+      // Sealed by anyone (the passphrase is public); writing such a record out would overflow the stack.
+      {"nested too deep", [&] {
+         const std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+         for (const std::string& f : {mainFile(), tempFile()})
+           ASSERT_EQ(state::writeFileDurably(f, state::sealText(deep, state::buildPassphrase()).bytes), SaveError::None);
+       }},
+      // Opening a FIFO for reading would wait for a writer that never comes.
+      {"FIFOs", [&] {
+         ASSERT_EQ(::mkfifo(mainFile().c_str(), 0600), 0);
+         ASSERT_EQ(::mkfifo(tempFile().c_str(), 0600), 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -412,6 +424,47 @@ TEST_F(GlobalSaveTest, UnwritableTemporaryFileLeavesTheMainFileAsItWas) {
   EXPECT_TRUE(logged("ERROR WRITING SAVEGAME13 (file cannot be written)"));
   EXPECT_EQ(stored(mainFile()), before);
   EXPECT_EQ(g->get_save_var("mute"), true);
+}
+
+TEST_F(GlobalSaveTest, FullDiskKeepsTheLastRecordReadable) {
+  auto g = load();
+  g->set_save_var("mute", true);
+  const SaveValue before = stored(mainFile());
+  // Every write through the temporary file's sibling lands on a full disk.
+  fs::create_symlink("/dev/full", tempFile() + ".new");
+
+  lines_.clear();
+  g->set_save_var("haptic", false);
+  EXPECT_TRUE(logged("ERROR WRITING SAVEGAME13 (file cannot be written)"));
+  EXPECT_EQ(stored(mainFile()), before);
+  EXPECT_EQ(stored(tempFile()), before);
+  auto again = load();
+  EXPECT_EQ(again->get_save_var("mute"), true);
+}
+
+TEST_F(GlobalSaveTest, ReadOnlyFolderKeepsTheRecordAndLogsEveryWrite) {
+  auto first = load();
+  first->set_save_var("mute", true);
+  first.reset();
+  // Root writes through permission bits: a folder of the kernel's own file system refuses it.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    if (!fs::is_directory("/sys/kernel")) {
+      GTEST_SKIP() << "no read-only folder for root";
+    }
+    engine::files::setUserDataDir("/sys/kernel");
+  } else {
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  }
+  auto g = load();
+  if (!root) {
+    EXPECT_EQ(g->get_save_var("mute"), true);
+  }
+  lines_.clear();
+  g->set_save_var("haptic", false);
+  EXPECT_TRUE(loggedStarting("ERROR WRITING SAVEGAME13"));
+  EXPECT_EQ(g->get_save_var("haptic"), false);
+  if (!root) fs::permissions(dir_, fs::perms::owner_all);
 }
 
 TEST_F(GlobalSaveTest, CloudCopyGoesFirstAndOnlyWhenShared) {

@@ -103,6 +103,9 @@ TEST_F(SaveCommandsTest, ImportRefusesAnythingButAJsonObject) {
       {"not JSON", write("bad.json", "{\"a\": 1,"), "varnock: --save-import: " + dir_ + "/bad.json does not hold a JSON object\n"},
       {"a list", write("list.json", "[1, 2]"), "varnock: --save-import: " + dir_ + "/list.json does not hold a JSON object\n"},
       {"two values", write("two.json", "{} {}"), "varnock: --save-import: " + dir_ + "/two.json does not hold a JSON object\n"},
+      // Parsing is iterative, but copying or writing out such a value would overflow the stack.
+      {"nested too deep", write("deep.json", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"),
+       "varnock: --save-import: " + dir_ + "/deep.json nests deeper than 64 levels\n"},
   };
   for (const Case& c : cases) {
     Outcome r = run("--save-import '" + c.file + "'");
@@ -110,6 +113,18 @@ TEST_F(SaveCommandsTest, ImportRefusesAnythingButAJsonObject) {
     EXPECT_EQ(r.err, c.line) << c.what;
     EXPECT_FALSE(fs::exists(state::savePathsIn(data_).main)) << c.what;
   }
+}
+
+// Anyone can seal a record (the passphrase is public), so a valid file may hold any JSON at all.
+TEST_F(SaveCommandsTest, DumpRefusesARecordNestedTooDeep) {
+  fs::create_directories(data_);
+  const std::string deep = "{\"a\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  state::SealedBytes sealed = state::sealText(deep, state::buildPassphrase());
+  ASSERT_TRUE(sealed.ok());
+  ASSERT_EQ(state::writeFileDurably(state::savePathsIn(data_).main, sealed.bytes), state::SaveError::None);
+  Outcome r = run("--save-dump");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("content is not JSON"), std::string::npos) << r.err;
 }
 
 }  // namespace
