@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/json_depth.h"
 #include "engine/files.h"
 #include "state/save_container.h"
 #include "state/save_files.h"
@@ -41,7 +42,7 @@ int saveImport(const Options& options) {
     std::fprintf(stderr, "%s--save-import: cannot read %s\n", PREFIX, file.c_str());
     return EXIT_USAGE;
   }
-  if (!state::jsonDepthWithin(*text, state::MAX_RECORD_DEPTH)) {
+  if (!engine::jsonDepthWithin(*text, state::MAX_RECORD_DEPTH)) {
     std::fprintf(stderr, "%s--save-import: %s nests deeper than %d levels\n", PREFIX, file.c_str(),
                  state::MAX_RECORD_DEPTH);
     return EXIT_USAGE;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_depth.h"
 #include "engine/files.h"
 
 namespace game {
@@ -33,26 +34,6 @@ constexpr int MAX_LAYERS = 1000;
 constexpr std::size_t MAX_PROPERTIES = 256;
 // Files larger than this are not read at all; the largest shipped level is 14 kB.
 constexpr std::size_t MAX_FILE_BYTES = 16u << 20;
-
-// The deepest nesting of lists and objects in the text, strings skipped. Invalid text is the parser's concern.
-int nestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 // Collects warnings with the place they refer to.
 class Reader {
@@ -638,7 +619,7 @@ void TiledMap::forEachObject(const std::function<void(const TiledLayer&, const T
 }
 
 TiledMapResult parseTiledMap(std::string_view text) {
-  if (nestingDepth(text) > MAX_JSON_DEPTH) {
+  if (!engine::jsonDepthWithin(text, MAX_JSON_DEPTH)) {
     TiledMapResult result;
     result.error = "not a Tiled map: nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
     return result;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/json_depth.h"
 #include "engine/files.h"
 
 #ifndef VARNOCK_SAVE_PASSPHRASE
@@ -167,27 +168,8 @@ OpenedValue openValue(std::string_view bytes, std::string_view passphrase) {
   return {std::move(value), SaveError::None};
 }
 
-bool jsonDepthWithin(std::string_view text, int maxDepth) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 SaveValue parseRecordText(std::string_view text) {
-  if (!jsonDepthWithin(text, MAX_RECORD_DEPTH)) return SaveValue(SaveValue::value_t::discarded);
+  if (!engine::jsonDepthWithin(text, MAX_RECORD_DEPTH)) return SaveValue(SaveValue::value_t::discarded);
   return SaveValue::parse(text, nullptr, false);
 }
 

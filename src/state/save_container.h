@@ -62,8 +62,6 @@ constexpr std::size_t MAX_CONTAINER_SIZE = 16u << 20;
 // copying such a value would recurse deep enough to overflow the stack. A real record is 4 deep.
 constexpr int MAX_RECORD_DEPTH = 64;
 
-// True when the JSON text nests lists and dictionaries at most `maxDepth` deep (strings skipped).
-bool jsonDepthWithin(std::string_view text, int maxDepth);
 // Parses a record text: discarded (is_discarded()) when it is not JSON or nests too deep.
 SaveValue parseRecordText(std::string_view text);
 
