@@ -33,6 +33,7 @@
 #include "windows/level_select.h"
 #include "windows/menu_ground.h"
 #include "windows/popup_window.h"
+#include "windows/window_settings.h"
 #include "windows/rate_game.h"
 #include "windows/window_pause.h"
 #include "windows/window_title.h"
@@ -175,6 +176,7 @@ void GUI::buildHud() {
   levelFinished = add(std::make_unique<windows::LevelFinished>());
   windowLevelFailed = add(std::make_unique<windows::LevelFailed>());
   windowPause = add(std::make_unique<windows::WindowPause>());
+  windowSettings = add(std::make_unique<windows::WindowSettings>());
   windowTutorial = add(std::make_unique<windows::WindowTutorial>());
   rateGame = add(std::make_unique<windows::RateGame>());
   popup = add(std::make_unique<windows::PopupWindow>());
@@ -655,8 +657,6 @@ namespace {
 // The companion game's page for players on a desktop: the maker's web site (a build setting).
 #define VARNOCK_COMPANION_URL "https://varnock.example/"
 #endif
-constexpr const char* SETTINGS_NOTICE =
-    "The settings are not in this version of the game yet. Your progress is saved as you play.";
 // A stick pushed this far moves the focus once; it must come back inside to move it again.
 constexpr double STICK_PUSH = 0.6;
 constexpr int PAD_A = SDL_CONTROLLER_BUTTON_A, PAD_B = SDL_CONTROLLER_BUTTON_B, PAD_START = SDL_CONTROLLER_BUTTON_START;
@@ -678,29 +678,36 @@ void GUI::buildMenus() {
   windowTitle->proceed.connect([this](const std::string& path) { onLevelPackProceed(path); });
   levelFinished->closedByPlayer.connect([this] { launchRateGameIfNeeded(); });
   rateGame->feedbackRequested.connect([] { openMailLink(state::Global::WRITE_FEEDBACK_URL()); });
+  windowSettings->popup = popup;
+  windowSettings->controlsChanged.connect([this] { updateControls(); });
+  windowSettings->linkRequested.connect([](const std::string& url) { openWebLink(url); });
+  windowSettings->muted.connect([] {
+    if (auto* g = state::Global::instance())
+      if (auto* sfx = g->sfx.get()) sfx->stopEngineSFX();
+  });
+  // From the pause window the settings' close button resumes the level.
   windowPause->settingsRequested.connect([this] {
-    showSettings();
-    engine::Weak<GUI> self(this);
-    popup->closed.connect(
-        [self] {
-          if (auto* gui = self.get()) gui->startTimer();
-        },
-        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+    windowSettings->startTimerAfterClose = true;
+    windowSettings->open();
   });
 }
 
-void GUI::showSettings() { popup->showMessage(SETTINGS_NOTICE, "SETTINGS"); }
+void GUI::showSettings() {
+  windowSettings->open();
+  engine::Weak<windows::WindowTitle> title(windowTitle);
+  windowSettings->closed.connect(
+      [title] {
+        if (auto* t = title.get()) t->open();
+      },
+      engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+}
+
+void GUI::showAbout() { windowSettings->showAbout(); }
 
 void GUI::onLevelPackProceed(const std::string& path) {
   auto* global = state::Global::instance();
   if (path == "SETTINGS") {
     showSettings();
-    engine::Weak<windows::WindowTitle> title(windowTitle);
-    popup->closed.connect(
-        [title] {
-          if (auto* t = title.get()) t->open();
-        },
-        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
   } else if (path == "MAIN_MENU") {
     // Already there.
   } else if (path == "CONTINUE") {
@@ -753,8 +760,9 @@ void GUI::leaveMenus() {
 
 windows::WindowBase* GUI::topWindow() const {
   // Drawing order, last first: the one drawn on top is the one the player sees.
-  windows::WindowBase* const order[] = {popup,             rateGame,      windowTutorial, windowPause,
-                                        windowLevelFailed, levelFinished, windowLevelSel, windowTitle};
+  windows::WindowBase* const order[] = {popup,          rateGame,          windowTutorial,
+                                        windowSettings, windowPause,       windowLevelFailed,
+                                        levelFinished,  windowLevelSel,    windowTitle};
   for (windows::WindowBase* w : order)
     if (w && w->isUp()) return w;
   return nullptr;
@@ -766,6 +774,7 @@ std::string GUI::screen() const {
   if (w == popup) return "popup";
   if (w == rateGame) return "rating";
   if (w == windowTutorial) return "tutorial";
+  if (w == windowSettings) return "settings";
   if (w == windowPause) return "pause";
   if (w == windowLevelFailed) return "failed";
   if (w == levelFinished) return "results";

@@ -37,6 +37,7 @@ class PopupWindow;
 class LevelFinished;
 class LevelFailed;
 class WindowPause;
+class WindowSettings;
 class WindowBase;
 class WindowTitle;
 class LevelSelect;
@@ -125,6 +126,7 @@ class GUI : public engine::Control {
   windows::LevelFinished* levelFinished = nullptr;
   windows::LevelFailed* windowLevelFailed = nullptr;
   windows::WindowPause* windowPause = nullptr;
+  windows::WindowSettings* windowSettings = nullptr;
   windows::WindowTitle* windowTitle = nullptr;
   windows::LevelSelect* windowLevelSel = nullptr;
   windows::WindowTutorial* windowTutorial = nullptr;
@@ -172,13 +174,14 @@ class GUI : public engine::Control {
   void onLevelPackProceed(const std::string& path);
   // Opens the rating window when its schedule allows; returns whether it opened.
   bool launchRateGameIfNeeded();
-  // The settings are not in this version: a notice says so. Returns after showing it, so the
-  // caller can listen to the popup's `closed`.
+  // Opens the settings window; its `closed` re-opens the title page.
   void showSettings();
+  // The credits, over the settings window, which comes back when they are dismissed.
+  void showAbout();
   // The window on top that the player is looking at, or null while the level is in view.
   windows::WindowBase* topWindow() const;
   // The name of what is on top: "title", "levelSelect", "level", "pause", "results", "failed",
-  // "popup", "tutorial" or "rating".
+  // "popup", "tutorial", "rating" or "settings".
   std::string screen() const;
   // The name of the focused button of the window on top ("" when none).
   std::string focusName() const;
