@@ -132,6 +132,11 @@ void SchemeButton::guiInput(const engine::InputEvent& event) {
 WindowSettings::WindowSettings() : WindowBase("windowSettings") {
   schemes = offeredSchemes(state::Global::is_desktop(), RELEASE_BUILD, state::Global::platformName() == "iOS");
 
+  title = windowPanel->make<engine::Label>("title", "SETTINGS");
+  title->setFace(engine::FontFace::Bold);
+  title->color = {1.0f, 0.78f, 0.25f, 1};
+  title->hAlign = engine::HAlign::Center;
+  title->vAlign = engine::VAlign::Center;
   controls = windowPanel->add(std::make_unique<SchemeButton>("controls", ""));
   styleMenuButton(controls);
   tapToChange = caption(windowPanel, "TapToChange", "TAP TO CHANGE", 32);
@@ -408,6 +413,7 @@ void WindowSettings::input(const engine::InputEvent& event) {
 
 void WindowSettings::refreshPanel() {
   gamepadClose->normalLook.fill = gamepad_setup_active ? PANEL_RED : PANEL_GREEN;
+  gamepadClose->setText(gamepad_setup_active ? "CANCEL" : "DONE");
   gamepadClose->hoverLook.fill = gamepadClose->normalLook.fill;
   gamepadClose->normalLook.text = gamepadClose->hoverLook.text = {1, 1, 1, 1};
   // Live readings through the entries so far; slots not yet captured read nothing.
@@ -454,31 +460,40 @@ void WindowSettings::process(double dt) {
 
 void WindowSettings::layoutFor(double ratio) {
   const bool portrait = ratio < 1.0;
-  if (portrait)
-    windowPanel->setAnchors(0.05, 0.12, 0.95, 0.88);
-  else
-    windowPanel->setAnchors(0.12, 0.1, 0.88, 0.9);
-  windowPanel->setOffsets(0, 0, 0, 0);
   const double s = portrait ? 1.4 : 1.0;
   const int columns = portrait ? 1 : 2;
   std::vector<engine::Button*> shown;
   for (auto* b : rows)
     if (b->visible && b != controls) shown.push_back(b);
-  // The scheme row spans the width with its hint below it; the rest fill the grid.
+  const int gridRows = (static_cast<int>(shown.size()) + columns - 1) / columns;
   const double top = 24, side = 28, gap = 12 * s, h = 56 * s;
+  const double titleH = 60 * s, hintH = 48 * s;
+  const double gridTop = top + titleH + h + hintH;
+  // The gamepad panel shares the card, so the card is at least as tall as the panel needs.
+  const double panelNeeds = top + 90 * s + 4 * 64 * s + 30 + h + 30;
+  const double height = std::max(gridTop + gridRows * (h + gap) - gap + top + 8, panelNeeds);
+  if (portrait)
+    windowPanel->setAnchors(0.05, 0.5, 0.95, 0.5);
+  else
+    windowPanel->setAnchors(0.14, 0.5, 0.86, 0.5);
+  windowPanel->setOffsets(0, -height / 2, 0, height / 2);
+
+  title->setFontSize(40 * s);
+  title->setAnchors(0, 0, 1, 0);
+  title->setOffsets(side, top - 8, -side, top + titleH - 8);
+  // The scheme row spans the width with its hint below it; the rest fill the grid.
   controls->setFontSize(28 * s);
   controls->setAnchors(0, 0, 1, 0);
-  controls->setOffsets(side, top, -side, top + h);
+  controls->setOffsets(side, top + titleH, -side, top + titleH + h);
   tapToChange->setAnchors(0, 0, 1, 0);
-  tapToChange->setOffsets(side, top + h, -side, top + h + 40 * s);
-  double y0 = top + h + 44 * s;
+  tapToChange->setOffsets(side, top + titleH + h, -side, gridTop - 4);
   for (size_t i = 0; i < shown.size(); ++i) {
     engine::Button* b = shown[i];
     const int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
     const double left = static_cast<double>(col) / columns, right = static_cast<double>(col + 1) / columns;
     b->setFontSize(26 * s);
     b->setAnchors(left, 0, right, 0);
-    const double y = y0 + row * (h + gap);
+    const double y = gridTop + row * (h + gap);
     b->setOffsets(col == 0 ? side : gap / 2, y, col == columns - 1 ? -side : -gap / 2, y + h);
   }
 

@@ -63,6 +63,7 @@ class WindowSettings : public WindowBase {
 
   WindowSettings();
 
+  engine::Label* title = nullptr;
   // The rows (nodes named as the save keys they hold).
   SchemeButton* controls = nullptr;
   engine::Label* tapToChange = nullptr;
