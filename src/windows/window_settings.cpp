@@ -201,7 +201,15 @@ WindowSettings::WindowSettings() : WindowBase("windowSettings") {
   gamepadClose->pressed.connect([this] { closeGamepadPanel(); });
   gamepadPanel->visible = false;
 
-  setEntries(rows);
+  std::vector<engine::Button*> entries = rows;
+  entries.push_back(gamepadClose);
+  setEntries(entries);
+}
+
+bool WindowSettings::focusable(const engine::Button* b) const {
+  // The setup panel covers the rows: only its own button takes the focus while it is shown.
+  if (gamepadPanel->visible && b != gamepadClose) return false;
+  return WindowBase::focusable(b);
 }
 
 bool WindowSettings::flag(const std::string& key, bool fallback) {
@@ -335,11 +343,14 @@ void WindowSettings::startGamepadSetup() {
   gamepad_setup_active = true;
   gamepad_current = 0;
   gamepad_setup = state::SaveValue::array();
+  focusButton(gamepadClose);
   announceLayoutTwice();
 }
 
 void WindowSettings::closeGamepadPanel() {
+  const bool wasShown = gamepadPanel->visible;
   gamepadPanel->visible = false;
+  if (wasShown) focusButton(flipButtons);
   gamepad_setup_active = false;
   gamepad_current = 0;
   gamepad_setup = state::SaveValue::array();
@@ -402,8 +413,9 @@ void WindowSettings::captureAxes() {
 }
 
 void WindowSettings::input(const engine::InputEvent& event) {
+  // While capturing, the sticks are bindings, not menu moves.
+  if (gamepad_setup_active && event.type == engine::InputEvent::Type::GamepadAxis) event.handled = true;
   if (!gamepad_setup_active || event.type != engine::InputEvent::Type::GamepadButton) return;
-  // While capturing, the pad's buttons are bindings, not menu moves.
   event.handled = true;
   if (!event.pressed) return;
   if (std::fabs(engine::Input::get().getGamepadAxis(event.button)) >= BUTTON_AXIS_STILL) return;

@@ -133,6 +133,7 @@ class WindowSettings : public WindowBase {
 
  protected:
   void layoutFor(double ratio) override;
+  bool focusable(const engine::Button* b) const override;
 
  private:
   void announceLayout();
