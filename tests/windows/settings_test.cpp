@@ -8,6 +8,7 @@
 
 #include "controls/button_controls.h"
 #include "engine/input.h"
+#include "engine/text_fit.h"
 #include "game_harness.h"
 #include "hud/url_opener.h"
 #include "state/gamepad_bindings.h"
@@ -421,6 +422,25 @@ TEST(SettingsWindow, OneColumnInPortraitTwoInLandscape) {
       EXPECT_LE(g.position.x + g.size.x, panel.position.x + panel.size.x + 0.5) << r->name();
     }
   }
+}
+
+TEST(TextFitting, MessagesAreSizedByCharactersNotBytes) {
+  FreshInput fresh;
+  GameHarness h;
+  auto& popup = *h.gui().popup;
+  // 90 characters each; the Cyrillic one is 180 bytes, the German one has umlauts and a tab.
+  const std::string ascii(90, 'A');
+  std::string russian;
+  for (int i = 0; i < 90; ++i) russian += "\u0416";
+  std::string german = "\u00dcbung:\tdas Gesp\u00e4nn r\u00fcckw\u00e4rts";
+  while (engine::characterCount(german) < 90) german += "\u00e4";
+  popup.showMessage(ascii);
+  const double asciiSize = popup.messageLabel()->fontSize();
+  for (const std::string& text : {russian, german}) {
+    popup.showMessage(text);
+    EXPECT_DOUBLE_EQ(popup.messageLabel()->fontSize(), asciiSize);
+  }
+  EXPECT_EQ(popup.message().find('\t'), std::string::npos) << "a tab shows as a space";
 }
 
 }  // namespace
