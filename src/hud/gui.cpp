@@ -22,11 +22,14 @@
 #include "game/level_label.h"
 #include "game/run_state.h"
 #include "game/score_rules.h"
+#include "hud/hud_layout.h"
 #include "hud/hud_widgets.h"
 #include "hud/url_opener.h"
 #include "sound/sfx.h"
 #include "state/global.h"
 #include "vehicle/truck.h"
+#include "world/coin.h"
+#include "world/coin_gate.h"
 #include "world/parking.h"
 #include "windows/level_failed.h"
 #include "windows/level_finished.h"
@@ -53,6 +56,8 @@ constexpr double MARGIN = 16.0;
 constexpr double BUTTON = 72.0;
 // Thickness of the gas and steering sliders, interface units.
 constexpr double SLIDER_THICK = 44.0;
+// Room the pedals and the steering slider take at the bottom, kept clear of the parking arrow.
+constexpr double ARROW_BOTTOM = 190.0;
 
 // A rounded dark card behind the top-right figures.
 class Card : public engine::Control {
@@ -131,6 +136,13 @@ void GUI::buildHud() {
   goalBtn = hudButton(this, "goal", "0");
   goalBtn->toggleMode = true;
   goalBtn->hide();
+
+  coinsLabel = make<engine::Label>("coins", "Coins: 0");
+  coinsLabel->setFontSize(26);
+  coinsLabel->setFace(engine::FontFace::Bold);
+  coinsLabel->color = {1.0f, 0.86f, 0.35f, 1};
+  coinsLabel->visible = false;
+  parkingDirection = add(std::make_unique<ParkingArrow>());
 
   gasSlider = add(std::make_unique<controls::Slider>("gasSlider", true));
   steeringSlider = add(std::make_unique<controls::Slider>("steeringSlider", false));
@@ -237,6 +249,9 @@ void GUI::layoutHud() {
 
   pauseBtn->setAnchors(0, 0, 0, 0);
   pauseBtn->setOffsets(MARGIN, MARGIN, MARGIN + BUTTON, MARGIN + BUTTON);
+  coinsLabel->setFontSize(portrait ? 36 : 26);
+  coinsLabel->setAnchors(0, 0, 0, 0);
+  coinsLabel->setOffsets(MARGIN + BUTTON + 12, MARGIN + 56, MARGIN + BUTTON + 412, MARGIN + 96);
 
   // The side buttons stand under the cluster; the go-out button comes first when it shows.
   double y = MARGIN + CLUSTER_H + 12;
@@ -561,7 +576,39 @@ void GUI::onBackRequest() {
   onPausePressed();
 }
 
-void GUI::process(double) {
+void GUI::updateArrowAndCoins(double dt) {
+  auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer());
+  vehicle::Truck* truck = currentTruck();
+  world::Parking* bay = currentParking();
+  bool wanted = false;
+  if (truck && bay && layer) {
+    const ArrowPlacement a = parkingArrow(truck->globalPosition(), bay->globalPosition(), 0.0,
+                                          truck->globalRotation(), layer->size());
+    // Kept off the HUD's corners and edges: the cluster and the pause button at the top, the
+    // button column at the right, the pedals and the slider at the bottom.
+    const engine::Vec2 screen = layer->size();
+    const double m = a.scale * 185;
+    parkingDirection->at = {std::clamp(a.position.x, m + MARGIN + BUTTON, std::max(m, screen.x - m - MARGIN - BUTTON)),
+                            std::clamp(a.position.y, m + MARGIN + CLUSTER_H, std::max(m, screen.y - m - ARROW_BOTTOM))};
+    parkingDirection->angle = a.rotation;
+    parkingDirection->arrowScale = a.scale;
+    wanted = a.on;
+  }
+  parkingDirection->toggle(wanted);
+  parkingDirection->step(dt, tree() ? static_cast<double>(tree()->msecSinceStart()) : 0.0);
+
+  size_t coins = 0;
+  bool gate = false;
+  if (auto* t = tree()) {
+    coins = t->nodesInGroup(world::Coin::GROUP).size();
+    gate = !t->nodesInGroup(world::CoinGate::GROUP).empty();
+  }
+  coinsLabel->visible = run() && (coins > 0 || gate);
+  if (coinsLabel->visible) coinsLabel->setText("Coins: " + std::to_string(coins));
+}
+
+void GUI::process(double dt) {
+  updateArrowAndCoins(dt);
   // The scheme applies once the save record is read (on the first frame, before this).
   if (!controlsApplied_) {
     controlsApplied_ = true;

@@ -51,6 +51,7 @@ namespace hud {
 
 class ScoreBar;
 class LifeDots;
+class ParkingArrow;
 
 class GUI : public engine::Control {
  public:
@@ -122,6 +123,10 @@ class GUI : public engine::Control {
   windows::HudStar* star2 = nullptr;
   windows::HudStar* star3 = nullptr;
   ScoreBar* scoreBar = nullptr;
+  // The arrow toward the bay while it is far away.
+  ParkingArrow* parkingDirection = nullptr;
+  // "Coins: %d" while coins are left or the level has a coin gate.
+  engine::Label* coinsLabel = nullptr;
   windows::PopupWindow* popup = nullptr;
   windows::LevelFinished* levelFinished = nullptr;
   windows::LevelFailed* windowLevelFailed = nullptr;
@@ -199,6 +204,8 @@ class GUI : public engine::Control {
 
  private:
   void buildHud();
+  // The parking arrow and the coin counter, every frame.
+  void updateArrowAndCoins(double dt);
   void layoutHud();
   // A new run is in play: listen to it and show it.
   void onRunStarted(bool restart);

@@ -85,3 +85,37 @@ TEST(ParkingArrow, PointsFromTheTruckTowardTheBayOnEachSide) {
 }
 
 }  // namespace
+
+// The arrow and the coin counter on the HUD of shipped levels.
+#include "game_harness.h"
+#include "hud/gui.h"
+#include "hud/hud_widgets.h"
+#include "vehicle/truck.h"
+#include "world/parking.h"
+
+namespace {
+
+TEST(HudWidgets, TheArrowShowsForAFarBayAndFades) {
+  testing_support::GameHarness h;
+  h.loadLevel("CRAZY LEVELS", 1);
+  hud::GUI& gui = h.gui();
+  ASSERT_NE(gui.currentTruck(), nullptr);
+  ASSERT_NE(gui.currentParking(), nullptr);
+  const engine::Vec2 d = gui.currentTruck()->globalPosition() - gui.currentParking()->globalPosition();
+  const bool far = std::hypot(d.x, d.y) > hud::ARROW_DISTANCE;
+  h.seconds(0.5);
+  EXPECT_EQ(gui.parkingDirection->on, far);
+  EXPECT_NEAR(gui.parkingDirection->factor, far ? 0.5 : 0.0, 0.05) << "a second to fade in";
+  // Coins are left in this level: the counter shows them.
+  EXPECT_TRUE(gui.coinsLabel->visible);
+  EXPECT_EQ(gui.coinsLabel->text().rfind("Coins: ", 0), 0u);
+}
+
+TEST(HudWidgets, NoCoinsNoCounter) {
+  testing_support::GameHarness h;
+  h.loadLevel("NORMAL CAMPAIGN DIFFICULTY", 0);
+  h.step(2);
+  EXPECT_FALSE(h.gui().coinsLabel->visible);
+}
+
+}  // namespace
