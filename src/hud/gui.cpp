@@ -13,6 +13,7 @@
 #include "controls/wheel_controls.h"
 #include "engine/box_container.h"
 #include "engine/canvas.h"
+#include "engine/color_rect.h"
 #include "engine/interface_layer.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
@@ -143,6 +144,11 @@ void GUI::buildHud() {
   coinsLabel->color = {1.0f, 0.86f, 0.35f, 1};
   coinsLabel->visible = false;
   parkingDirection = add(std::make_unique<ParkingArrow>());
+  auto* flash = make<engine::ColorRect>("crashFlash", engine::Color{0.9f, 0.1f, 0.08f, 0.35f});
+  flash->setAnchors(0, 0, 1, 1);
+  flash->mouseFilter = engine::MouseFilter::Ignore;
+  flash->setOpacity(0.0);
+  crashFlash = flash;
 
   gasSlider = add(std::make_unique<controls::Slider>("gasSlider", true));
   steeringSlider = add(std::make_unique<controls::Slider>("steeringSlider", false));
@@ -366,6 +372,8 @@ void GUI::onRunStarted(bool restart) {
   game::RunState* r = run();
   game::Game* g = game();
   if (!r || !g) return;
+  shownLives_ = -1;
+  crashFlash->setOpacity(0.0);
   r->changed.connect([this] { showFigures(); }, engine::CONNECT_DEFAULT, this);
   r->truckChanged.connect([this] { onTruckChanged(); }, engine::CONNECT_DEFAULT, this);
   r->parkedNow.connect(
@@ -492,7 +500,14 @@ void GUI::showFigures() {
   star3->texScale = std::sqrt(r ? r->timeBudget() : 1.0);
   const int best = maxScore();
   scoreBar->value = best > 0 ? static_cast<double>(currentScore()) / best : 1.0;
-  numLifesContainer->setLives(currentNumLifes());
+  const int lives = currentNumLifes();
+  numLifesContainer->setLives(lives);
+  // A life lost: the screen flashes red for a moment, so the hit is seen as well as heard.
+  if (r && shownLives_ >= 0 && lives < shownLives_) {
+    crashFlash->setOpacity(1.0);
+    crashFlash->fade(0.0, CRASH_FLASH_TIME, engine::Ease::SineInOut);
+  }
+  shownLives_ = r ? lives : -1;
 }
 
 void GUI::onControlsDragging(int direction, engine::Vec2 value) {

@@ -125,6 +125,10 @@ class GUI : public engine::Control {
   ScoreBar* scoreBar = nullptr;
   // The arrow toward the bay while it is far away.
   ParkingArrow* parkingDirection = nullptr;
+  // A short red flash over the level when a life is lost.
+  engine::Control* crashFlash = nullptr;
+  // Seconds the flash takes to fade.
+  static constexpr double CRASH_FLASH_TIME = 0.45;
   // "Coins: %d" while coins are left or the level has a coin gate.
   engine::Label* coinsLabel = nullptr;
   windows::PopupWindow* popup = nullptr;
@@ -226,6 +230,8 @@ class GUI : public engine::Control {
   int stickY_ = 0;
 
   engine::Weak<game::Game> game_;
+  // Lives the HUD showed last in this run (-1 before the first show), so a loss can flash.
+  int shownLives_ = -1;
   std::string controlsMode_ = "gestures";
   bool flipButtons_ = false;
   bool gesturesButtons_ = true;

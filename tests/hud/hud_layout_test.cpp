@@ -119,3 +119,27 @@ TEST(HudWidgets, NoCoinsNoCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HudWidgets, ALostLifeFlashesAndARestartDoesNot) {
+  testing_support::GameHarness h;
+  h.loadLevel("CRAZY LEVELS", 1);
+  hud::GUI& gui = h.gui();
+  h.step(2);
+  EXPECT_DOUBLE_EQ(gui.crashFlash->opacity(), 0.0) << "the start shows no flash";
+  const int lives = gui.currentNumLifes();
+  gui.updateNumLifes(lives - 1);
+  h.step();
+  EXPECT_GT(gui.crashFlash->opacity(), 0.5);
+  int dots = 0;
+  for (int i = 0; i < hud::LifeDots::DOTS; ++i) dots += gui.numLifesContainer->dotOpacity(i) > 0.5 ? 1 : 0;
+  EXPECT_EQ(dots, std::min(lives - 1, hud::LifeDots::DOTS)) << "a dot went with the life";
+  h.seconds(hud::GUI::CRASH_FLASH_TIME + 0.1);
+  EXPECT_DOUBLE_EQ(gui.crashFlash->opacity(), 0.0) << "gone after a moment";
+  h.game().restartLevel();
+  h.step(2);
+  EXPECT_DOUBLE_EQ(gui.crashFlash->opacity(), 0.0) << "the lives coming back flash nothing";
+}
+
+}  // namespace
