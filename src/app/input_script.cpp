@@ -34,6 +34,7 @@ const std::vector<EventKind>& eventKinds() {
       {"resize", {}},
       {"back", {}},
       {"quit", {}},
+      {"gamepad", {"connected"}},
   };
   return kinds;
 }
@@ -195,6 +196,13 @@ std::vector<InputEvent> eventsOf(const std::string& kind, LineReader& r) {
     e.position = {static_cast<double>(r.integer(v[0], "resize", 1, MAX_WINDOW_SIDE)),
                   static_cast<double>(r.integer(v[1], "resize", 1, MAX_WINDOW_SIDE))};
     out.push_back(e);
+  } else if (kind == "gamepad") {
+    const json& v = r.at("gamepad");
+    if (!v.is_string()) return r.fail("\"gamepad\" must be the gamepad's name"), out;
+    e.type = InputEvent::Type::GamepadDevice;
+    e.action = v.get<std::string>();
+    e.pressed = r.boolean("connected", true);
+    out.push_back(e);
   } else if (kind == "back" || kind == "quit") {
     const json& v = r.at(kind.c_str());
     if (!v.is_boolean() || !v.get<bool>()) return r.fail("\"" + kind + "\" must be true"), out;
@@ -222,7 +230,7 @@ std::string parseLine(const std::string& text, int line, std::vector<ScriptedEve
     if (kind) return std::string("more than one event (\"") + kind->name + "\" and \"" + k.name + "\")";
     kind = &k;
   }
-  if (!kind) return "no event (expected one of action, key, touch, drag, mouse, wheel, axis, button, resize, back, quit)";
+  if (!kind) return "no event (expected one of action, key, touch, drag, mouse, wheel, axis, button, resize, back, quit, gamepad)";
   for (const auto& [name, value] : obj.items()) {
     if (name == "frame" || name == kind->name || kind->fields.count(name)) continue;
     return "unknown field \"" + name + "\" for \"" + kind->name + "\"";

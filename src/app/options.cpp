@@ -71,6 +71,7 @@ const std::map<std::string, Flag>& flagTable() {
           if (!w || !h || *w < 1 || *h < 1 || *w > Options::MAX_SIDE || *h > Options::MAX_SIDE) return bad;
           o.width = static_cast<int>(*w);
           o.height = static_cast<int>(*h);
+          o.sizeGiven = true;
           return std::string();
         }}},
       {"--input", {1, [](Options& o, const auto& v) { return setString(o.inputFile, v[0], "--input"); }}},

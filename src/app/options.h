@@ -43,6 +43,8 @@ struct Options {
   // --size, in pixels.
   int width = DEFAULT_WIDTH;
   int height = DEFAULT_HEIGHT;
+  // True when --size was given: it wins over the window size kept from the last run.
+  bool sizeGiven = false;
   // Paths from --input, --screenshot, --resources, --data-dir and --log; empty when not given.
   std::string inputFile;
   std::string screenshotFile;

@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "app/window_state.h"
 #include "engine/audio.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/sdl_input.h"
 
@@ -47,8 +51,27 @@ RunResult runHeadless(const Options& options, engine::SceneTree& tree, const Run
 
 // The frames of a window run. The translator lives here so that its controllers are closed
 // before the controller subsystem quits.
+// F11 and Alt+Return switch between a window and the whole screen.
+bool isFullscreenToggle(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+  const SDL_Keycode k = e.key.keysym.sym;
+  return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
+
+// The window's state as the next run should restore it; the windowed size and place are kept
+// from before a switch to the whole screen.
+void trackWindow(SDL_Window* window, WindowState& state) {
+  state.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (state.fullscreen) return;
+  int x = 0, y = 0;
+  SDL_GetWindowSize(window, &state.width, &state.height);
+  SDL_GetWindowPosition(window, &x, &y);
+  state.x = x;
+  state.y = y;
+}
+
 int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks& hooks,
-                 const InputScriptPlayer& script, SDL_Window* window) {
+                 const InputScriptPlayer& script, SDL_Window* window, WindowState& kept) {
   engine::SdlInput input;
   int w = options.width, h = options.height;
   SDL_GetWindowSize(window, &w, &h);
@@ -64,8 +87,18 @@ int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks
   while ((limit == 0 || frames < limit) && !tree.quitRequested()) {
     pushScripted(tree, script, static_cast<uint64_t>(frames));
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (SDL_PollEvent(&e)) {
+      if (isFullscreenToggle(e)) {
+        trackWindow(window, kept);
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+          engine::log::line(std::string("fullscreen cannot be switched: ") + SDL_GetError());
+        // The key itself is not a menu press.
+        continue;
+      }
       for (const auto& ev : input.translate(e)) tree.pushInput(ev);
+    }
+    trackWindow(window, kept);
     tree.frame(dt);
     if (hooks.draw) hooks.draw(tree);
     ++frames;
@@ -91,8 +124,25 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
   }
   // The player's own gamepad mappings join SDL's built-in ones.
   engine::loadGamepadMappings();
-  SDL_Window* window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                        options.height, SDL_WINDOW_RESIZABLE);
+  // The window as the last run left it (unless --size says otherwise), never larger than the screen.
+  const std::optional<std::string> dataDir = engine::files::userDataDir();
+  const std::string statePath = dataDir ? (std::filesystem::path(*dataDir) / WINDOW_STATE_FILE).string() : "";
+  const std::optional<WindowState> last = statePath.empty() ? std::nullopt : loadWindowState(statePath);
+  Size size{options.width, options.height};
+  if (last && !options.sizeGiven) size = {last->width, last->height};
+  SDL_Rect usable{0, 0, 0, 0};
+  const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  if (haveUsable) size = fitToScreen(size, {usable.w, usable.h});
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  // The old place only while the whole window still lies on the screen.
+  if (last && last->x && last->y && !options.sizeGiven && haveUsable && *last->x >= usable.x && *last->y >= usable.y &&
+      *last->x + size.width <= usable.x + usable.w && *last->y + size.height <= usable.y + usable.h) {
+    x = *last->x;
+    y = *last->y;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (last && last->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(WINDOW_TITLE, x, y, size.width, size.height, flags);
   if (!window) {
     engine::log::line(std::string("window cannot be opened: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
@@ -100,7 +150,13 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
     return result;
   }
   engine::Audio::openDevice();
-  result.frames = windowFrames(options, tree, hooks, script, window);
+  WindowState kept{size.width, size.height, std::nullopt, std::nullopt, last && last->fullscreen};
+  result.frames = windowFrames(options, tree, hooks, script, window, kept);
+  if (!statePath.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(*dataDir, ec);
+    saveWindowState(statePath, kept);
+  }
   finish(options, hooks, script, result.frames);
   if (hooks.windowClosing) hooks.windowClosing();
   engine::Audio::shutdown();

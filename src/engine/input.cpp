@@ -47,6 +47,7 @@ void Input::reset() {
   touches_.clear();
   axes_.clear();
   gamepadButtons_.clear();
+  gamepadNames_.clear();
   mousePosition_ = {};
   installDefaults();
 }
@@ -158,6 +159,15 @@ void Input::feed(const InputEvent& e) {
       a.scriptedStrength = e.pressed ? std::clamp(s, 0.0, 1.0) : 0.0;
       break;
     }
+    case T::GamepadDevice:
+      if (e.pressed) {
+        gamepadNames_.push_back(e.action);
+      } else {
+        auto it = std::find(gamepadNames_.begin(), gamepadNames_.end(), e.action);
+        if (it == gamepadNames_.end() && !gamepadNames_.empty()) it = gamepadNames_.begin();
+        if (it != gamepadNames_.end()) gamepadNames_.erase(it);
+      }
+      return;
     case T::Resize:
     case T::Quit:
     case T::Back:

@@ -81,6 +81,8 @@ class Input {
   // Gamepad device 0: axis value -1..1 (triggers 0..1); 0 for an axis never moved.
   double getGamepadAxis(int axis) const;
   bool isGamepadButtonPressed(int button) const { return gamepadButtons_.count(button) > 0; }
+  // Names of the gamepads connected now, in the order they came (the first is device 0).
+  const std::vector<std::string>& gamepadNames() const { return gamepadNames_; }
 
   // The frame number that beginFrame advances (only for just-pressed bookkeeping).
   uint64_t frame() const { return frame_; }
@@ -109,6 +111,7 @@ class Input {
   std::map<int, Vec2> touches_;
   std::map<int, double> axes_;
   std::set<int> gamepadButtons_;
+  std::vector<std::string> gamepadNames_;
   Vec2 mousePosition_{};
   uint64_t frame_ = 0;
 };

@@ -21,6 +21,7 @@ struct InputEvent {
     Resize,         // window size changed: `position` holds the new size in pixels
     Quit,           // the window's close request
     Back,           // the back request (Escape on desktop, the back key on phones)
+    GamepadDevice,  // a gamepad came (`pressed` true) or went (false); `action` holds its name
   };
 
   Type type = Type::Key;

@@ -297,6 +297,11 @@ void SdlInput::controllerAdded(int deviceIndex, std::vector<InputEvent>& out) {
   const char* name = SDL_GameControllerName(gc);
   bool device0 = controllers_.size() == 1;
   log::line(std::string("gamepad connected: ") + (name ? name : "unnamed") + (device0 ? "" : " (waits: another gamepad is in use)"));
+  InputEvent roster;
+  roster.type = InputEvent::Type::GamepadDevice;
+  roster.pressed = true;
+  roster.action = name ? name : "";
+  out.push_back(roster);
   // A stick or button already held when the pad arrives counts now, not at its next move.
   if (device0) publishDevice0(out);
 }
@@ -306,6 +311,12 @@ void SdlInput::controllerRemoved(SDL_JoystickID instance, std::vector<InputEvent
                          [&](const Controller& c) { return c.instance == instance; });
   if (it == controllers_.end()) return;
   bool wasDevice0 = it == controllers_.begin();
+  InputEvent roster;
+  roster.type = InputEvent::Type::GamepadDevice;
+  roster.pressed = false;
+  const char* name = SDL_GameControllerName(it->handle);
+  roster.action = name ? name : "";
+  out.push_back(roster);
   SDL_GameControllerClose(it->handle);
   controllers_.erase(it);
   log::line("gamepad disconnected");

@@ -62,6 +62,20 @@ void wrapParagraph(const std::string& para, double size, double maxWidth, FontFa
 }
 }  // namespace
 
+size_t characterCount(const std::string& text) {
+  size_t n = 0;
+  // Every byte that does not continue a sequence starts a character.
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string tabsAsSpaces(std::string text) {
+  for (char& c : text)
+    if (c == '\t') c = ' ';
+  return text;
+}
+
 std::vector<std::string> wrapText(const std::string& text, double fontSize, double maxWidth, FontFace face) {
   std::vector<std::string> out;
   size_t start = 0;

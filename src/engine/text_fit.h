@@ -11,6 +11,11 @@
 
 namespace engine {
 
+// Characters (code points) in a UTF-8 text, so an accented or Cyrillic letter counts once.
+size_t characterCount(const std::string& text);
+// Tabs as spaces: a font draws no tab, and a level text may hold them.
+std::string tabsAsSpaces(std::string text);
+
 // Splits at newlines, then wraps at spaces so no line is wider than maxWidth; a word wider than
 // the width on its own is broken between characters. maxWidth <= 0 only splits at newlines.
 std::vector<std::string> wrapText(const std::string& text, double fontSize, double maxWidth,

@@ -13,6 +13,7 @@
 #include "controls/wheel_controls.h"
 #include "engine/box_container.h"
 #include "engine/canvas.h"
+#include "engine/color_rect.h"
 #include "engine/interface_layer.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
@@ -22,17 +23,21 @@
 #include "game/level_label.h"
 #include "game/run_state.h"
 #include "game/score_rules.h"
+#include "hud/hud_layout.h"
 #include "hud/hud_widgets.h"
 #include "hud/url_opener.h"
 #include "sound/sfx.h"
 #include "state/global.h"
 #include "vehicle/truck.h"
+#include "world/coin.h"
+#include "world/coin_gate.h"
 #include "world/parking.h"
 #include "windows/level_failed.h"
 #include "windows/level_finished.h"
 #include "windows/level_select.h"
 #include "windows/menu_ground.h"
 #include "windows/popup_window.h"
+#include "windows/window_settings.h"
 #include "windows/rate_game.h"
 #include "windows/window_pause.h"
 #include "windows/window_title.h"
@@ -52,6 +57,8 @@ constexpr double MARGIN = 16.0;
 constexpr double BUTTON = 72.0;
 // Thickness of the gas and steering sliders, interface units.
 constexpr double SLIDER_THICK = 44.0;
+// Room the pedals and the steering slider take at the bottom, kept clear of the parking arrow.
+constexpr double ARROW_BOTTOM = 190.0;
 
 // A rounded dark card behind the top-right figures.
 class Card : public engine::Control {
@@ -131,6 +138,18 @@ void GUI::buildHud() {
   goalBtn->toggleMode = true;
   goalBtn->hide();
 
+  coinsLabel = make<engine::Label>("coins", "Coins: 0");
+  coinsLabel->setFontSize(26);
+  coinsLabel->setFace(engine::FontFace::Bold);
+  coinsLabel->color = {1.0f, 0.86f, 0.35f, 1};
+  coinsLabel->visible = false;
+  parkingDirection = add(std::make_unique<ParkingArrow>());
+  auto* flash = make<engine::ColorRect>("crashFlash", engine::Color{0.9f, 0.1f, 0.08f, 0.35f});
+  flash->setAnchors(0, 0, 1, 1);
+  flash->mouseFilter = engine::MouseFilter::Ignore;
+  flash->setOpacity(0.0);
+  crashFlash = flash;
+
   gasSlider = add(std::make_unique<controls::Slider>("gasSlider", true));
   steeringSlider = add(std::make_unique<controls::Slider>("steeringSlider", false));
   wheelControls = add(std::make_unique<controls::WheelControls>());
@@ -175,6 +194,7 @@ void GUI::buildHud() {
   levelFinished = add(std::make_unique<windows::LevelFinished>());
   windowLevelFailed = add(std::make_unique<windows::LevelFailed>());
   windowPause = add(std::make_unique<windows::WindowPause>());
+  windowSettings = add(std::make_unique<windows::WindowSettings>());
   windowTutorial = add(std::make_unique<windows::WindowTutorial>());
   rateGame = add(std::make_unique<windows::RateGame>());
   popup = add(std::make_unique<windows::PopupWindow>());
@@ -235,6 +255,9 @@ void GUI::layoutHud() {
 
   pauseBtn->setAnchors(0, 0, 0, 0);
   pauseBtn->setOffsets(MARGIN, MARGIN, MARGIN + BUTTON, MARGIN + BUTTON);
+  coinsLabel->setFontSize(portrait ? 36 : 26);
+  coinsLabel->setAnchors(0, 0, 0, 0);
+  coinsLabel->setOffsets(MARGIN + BUTTON + 12, MARGIN + 56, MARGIN + BUTTON + 412, MARGIN + 96);
 
   // The side buttons stand under the cluster; the go-out button comes first when it shows.
   double y = MARGIN + CLUSTER_H + 12;
@@ -349,6 +372,8 @@ void GUI::onRunStarted(bool restart) {
   game::RunState* r = run();
   game::Game* g = game();
   if (!r || !g) return;
+  shownLives_ = -1;
+  crashFlash->setOpacity(0.0);
   r->changed.connect([this] { showFigures(); }, engine::CONNECT_DEFAULT, this);
   r->truckChanged.connect([this] { onTruckChanged(); }, engine::CONNECT_DEFAULT, this);
   r->parkedNow.connect(
@@ -475,7 +500,14 @@ void GUI::showFigures() {
   star3->texScale = std::sqrt(r ? r->timeBudget() : 1.0);
   const int best = maxScore();
   scoreBar->value = best > 0 ? static_cast<double>(currentScore()) / best : 1.0;
-  numLifesContainer->setLives(currentNumLifes());
+  const int lives = currentNumLifes();
+  numLifesContainer->setLives(lives);
+  // A life lost: the screen flashes red for a moment, so the hit is seen as well as heard.
+  if (r && shownLives_ >= 0 && lives < shownLives_) {
+    crashFlash->setOpacity(1.0);
+    crashFlash->fade(0.0, CRASH_FLASH_TIME, engine::Ease::SineInOut);
+  }
+  shownLives_ = r ? lives : -1;
 }
 
 void GUI::onControlsDragging(int direction, engine::Vec2 value) {
@@ -559,7 +591,39 @@ void GUI::onBackRequest() {
   onPausePressed();
 }
 
-void GUI::process(double) {
+void GUI::updateArrowAndCoins(double dt) {
+  auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer());
+  vehicle::Truck* truck = currentTruck();
+  world::Parking* bay = currentParking();
+  bool wanted = false;
+  if (truck && bay && layer) {
+    const ArrowPlacement a = parkingArrow(truck->globalPosition(), bay->globalPosition(), 0.0,
+                                          truck->globalRotation(), layer->size());
+    // Kept off the HUD's corners and edges: the cluster and the pause button at the top, the
+    // button column at the right, the pedals and the slider at the bottom.
+    const engine::Vec2 screen = layer->size();
+    const double m = a.scale * 185;
+    parkingDirection->at = {std::clamp(a.position.x, m + MARGIN + BUTTON, std::max(m, screen.x - m - MARGIN - BUTTON)),
+                            std::clamp(a.position.y, m + MARGIN + CLUSTER_H, std::max(m, screen.y - m - ARROW_BOTTOM))};
+    parkingDirection->angle = a.rotation;
+    parkingDirection->arrowScale = a.scale;
+    wanted = a.on;
+  }
+  parkingDirection->toggle(wanted);
+  parkingDirection->step(dt, tree() ? static_cast<double>(tree()->msecSinceStart()) : 0.0);
+
+  size_t coins = 0;
+  bool gate = false;
+  if (auto* t = tree()) {
+    coins = t->nodesInGroup(world::Coin::GROUP).size();
+    gate = !t->nodesInGroup(world::CoinGate::GROUP).empty();
+  }
+  coinsLabel->visible = run() && (coins > 0 || gate);
+  if (coinsLabel->visible) coinsLabel->setText("Coins: " + std::to_string(coins));
+}
+
+void GUI::process(double dt) {
+  updateArrowAndCoins(dt);
   // The scheme applies once the save record is read (on the first frame, before this).
   if (!controlsApplied_) {
     controlsApplied_ = true;
@@ -655,8 +719,6 @@ namespace {
 // The companion game's page for players on a desktop: the maker's web site (a build setting).
 #define VARNOCK_COMPANION_URL "https://varnock.example/"
 #endif
-constexpr const char* SETTINGS_NOTICE =
-    "The settings are not in this version of the game yet. Your progress is saved as you play.";
 // A stick pushed this far moves the focus once; it must come back inside to move it again.
 constexpr double STICK_PUSH = 0.6;
 constexpr int PAD_A = SDL_CONTROLLER_BUTTON_A, PAD_B = SDL_CONTROLLER_BUTTON_B, PAD_START = SDL_CONTROLLER_BUTTON_START;
@@ -678,29 +740,36 @@ void GUI::buildMenus() {
   windowTitle->proceed.connect([this](const std::string& path) { onLevelPackProceed(path); });
   levelFinished->closedByPlayer.connect([this] { launchRateGameIfNeeded(); });
   rateGame->feedbackRequested.connect([] { openMailLink(state::Global::WRITE_FEEDBACK_URL()); });
+  windowSettings->popup = popup;
+  windowSettings->controlsChanged.connect([this] { updateControls(); });
+  windowSettings->linkRequested.connect([](const std::string& url) { openWebLink(url); });
+  windowSettings->muted.connect([] {
+    if (auto* g = state::Global::instance())
+      if (auto* sfx = g->sfx.get()) sfx->stopEngineSFX();
+  });
+  // From the pause window the settings' close button resumes the level.
   windowPause->settingsRequested.connect([this] {
-    showSettings();
-    engine::Weak<GUI> self(this);
-    popup->closed.connect(
-        [self] {
-          if (auto* gui = self.get()) gui->startTimer();
-        },
-        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+    windowSettings->startTimerAfterClose = true;
+    windowSettings->open();
   });
 }
 
-void GUI::showSettings() { popup->showMessage(SETTINGS_NOTICE, "SETTINGS"); }
+void GUI::showSettings() {
+  windowSettings->open();
+  engine::Weak<windows::WindowTitle> title(windowTitle);
+  windowSettings->closed.connect(
+      [title] {
+        if (auto* t = title.get()) t->open();
+      },
+      engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
+}
+
+void GUI::showAbout() { windowSettings->showAbout(); }
 
 void GUI::onLevelPackProceed(const std::string& path) {
   auto* global = state::Global::instance();
   if (path == "SETTINGS") {
     showSettings();
-    engine::Weak<windows::WindowTitle> title(windowTitle);
-    popup->closed.connect(
-        [title] {
-          if (auto* t = title.get()) t->open();
-        },
-        engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
   } else if (path == "MAIN_MENU") {
     // Already there.
   } else if (path == "CONTINUE") {
@@ -753,8 +822,9 @@ void GUI::leaveMenus() {
 
 windows::WindowBase* GUI::topWindow() const {
   // Drawing order, last first: the one drawn on top is the one the player sees.
-  windows::WindowBase* const order[] = {popup,             rateGame,      windowTutorial, windowPause,
-                                        windowLevelFailed, levelFinished, windowLevelSel, windowTitle};
+  windows::WindowBase* const order[] = {popup,          rateGame,          windowTutorial,
+                                        windowSettings, windowPause,       windowLevelFailed,
+                                        levelFinished,  windowLevelSel,    windowTitle};
   for (windows::WindowBase* w : order)
     if (w && w->isUp()) return w;
   return nullptr;
@@ -766,6 +836,7 @@ std::string GUI::screen() const {
   if (w == popup) return "popup";
   if (w == rateGame) return "rating";
   if (w == windowTutorial) return "tutorial";
+  if (w == windowSettings) return "settings";
   if (w == windowPause) return "pause";
   if (w == windowLevelFailed) return "failed";
   if (w == levelFinished) return "results";

@@ -37,6 +37,7 @@ class PopupWindow;
 class LevelFinished;
 class LevelFailed;
 class WindowPause;
+class WindowSettings;
 class WindowBase;
 class WindowTitle;
 class LevelSelect;
@@ -50,6 +51,7 @@ namespace hud {
 
 class ScoreBar;
 class LifeDots;
+class ParkingArrow;
 
 class GUI : public engine::Control {
  public:
@@ -121,10 +123,19 @@ class GUI : public engine::Control {
   windows::HudStar* star2 = nullptr;
   windows::HudStar* star3 = nullptr;
   ScoreBar* scoreBar = nullptr;
+  // The arrow toward the bay while it is far away.
+  ParkingArrow* parkingDirection = nullptr;
+  // A short red flash over the level when a life is lost.
+  engine::Control* crashFlash = nullptr;
+  // Seconds the flash takes to fade.
+  static constexpr double CRASH_FLASH_TIME = 0.45;
+  // "Coins: %d" while coins are left or the level has a coin gate.
+  engine::Label* coinsLabel = nullptr;
   windows::PopupWindow* popup = nullptr;
   windows::LevelFinished* levelFinished = nullptr;
   windows::LevelFailed* windowLevelFailed = nullptr;
   windows::WindowPause* windowPause = nullptr;
+  windows::WindowSettings* windowSettings = nullptr;
   windows::WindowTitle* windowTitle = nullptr;
   windows::LevelSelect* windowLevelSel = nullptr;
   windows::WindowTutorial* windowTutorial = nullptr;
@@ -172,13 +183,14 @@ class GUI : public engine::Control {
   void onLevelPackProceed(const std::string& path);
   // Opens the rating window when its schedule allows; returns whether it opened.
   bool launchRateGameIfNeeded();
-  // The settings are not in this version: a notice says so. Returns after showing it, so the
-  // caller can listen to the popup's `closed`.
+  // Opens the settings window; its `closed` re-opens the title page.
   void showSettings();
+  // The credits, over the settings window, which comes back when they are dismissed.
+  void showAbout();
   // The window on top that the player is looking at, or null while the level is in view.
   windows::WindowBase* topWindow() const;
   // The name of what is on top: "title", "levelSelect", "level", "pause", "results", "failed",
-  // "popup", "tutorial" or "rating".
+  // "popup", "tutorial", "rating" or "settings".
   std::string screen() const;
   // The name of the focused button of the window on top ("" when none).
   std::string focusName() const;
@@ -196,6 +208,8 @@ class GUI : public engine::Control {
 
  private:
   void buildHud();
+  // The parking arrow and the coin counter, every frame.
+  void updateArrowAndCoins(double dt);
   void layoutHud();
   // A new run is in play: listen to it and show it.
   void onRunStarted(bool restart);
@@ -216,6 +230,8 @@ class GUI : public engine::Control {
   int stickY_ = 0;
 
   engine::Weak<game::Game> game_;
+  // Lives the HUD showed last in this run (-1 before the first show), so a loss can flash.
+  int shownLives_ = -1;
   std::string controlsMode_ = "gestures";
   bool flipButtons_ = false;
   bool gesturesButtons_ = true;

@@ -51,4 +51,31 @@ void LifeDots::draw(engine::Canvas& canvas) {
   }
 }
 
+ParkingArrow::ParkingArrow() : engine::Control("direction") {
+  mouseFilter = engine::MouseFilter::Ignore;
+  setAnchors(0, 0, 1, 1);
+}
+
+void ParkingArrow::step(double dt, double ms) {
+  if (on && factor < 1) factor = std::min(1.0, factor + dt);
+  if (!on && factor > 0) factor = std::max(0.0, factor - dt);
+  setOpacity(std::clamp(factor * (0.8 + 0.4 * std::sin(ms * 0.007)), 0.0, 1.0));
+}
+
+void ParkingArrow::draw(engine::Canvas& canvas) {
+  if (factor <= 0) return;
+  // Drawn pointing down the screen at angle 0; 185 units long at scale 1.
+  const double c = std::cos(angle), sn = std::sin(angle);
+  auto at_ = [&](double x, double y) {
+    x *= arrowScale;
+    y *= arrowScale;
+    return engine::Vec2{at.x + x * c - y * sn, at.y + x * sn + y * c};
+  };
+  const engine::Vec2 points[] = {at_(0, 150),  at_(-110, 10), at_(110, 10),   at_(-45, 12),
+                                 at_(45, 12),  at_(45, -150), at_(-45, -150)};
+  const int triangles[] = {0, 1, 2, 3, 4, 5, 3, 5, 6};
+  const engine::Color fill{1.0f, 0.78f, 0.25f, 0.95f};
+  canvas.drawTriangles(points, triangles, fill);
+}
+
 }  // namespace hud

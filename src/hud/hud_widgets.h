@@ -33,6 +33,25 @@ class LifeDots : public engine::Control {
   std::vector<double> opacity_;
 };
 
+// The arrow along the screen's edge that points toward the bay while it is far away. It fades in
+// and out over a second and blinks while shown.
+class ParkingArrow : public engine::Control {
+ public:
+  ParkingArrow();
+  // Wanted now or not; the fade follows.
+  void toggle(bool wanted) { on = wanted; }
+  bool on = false;
+  // 0..1, how far faded in.
+  double factor = 0.0;
+  // Where it stands (interface units), which way it turns (radians, down at 0) and its scale.
+  engine::Vec2 at{};
+  double angle = 0.0;
+  double arrowScale = 1.0;
+  // Advances the fade by `dt` seconds and sets the opacity with the blink at `ms` since start.
+  void step(double dt, double ms);
+  void draw(engine::Canvas& canvas) override;
+};
+
 // The HUD's stars are the windows' stars.
 using windows::HudStar;
 

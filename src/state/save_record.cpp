@@ -42,4 +42,8 @@ void SaveRecord::save() {
   if (saveHook_) saveHook_();
 }
 
+void SaveRecord::erase(const std::string& key) {
+  if (record_.is_object()) record_.erase(key);
+}
+
 }  // namespace state

@@ -35,6 +35,9 @@ class SaveRecord {
   // True when the key is present (whatever its value, null included).
   bool has(const std::string& key) const;
 
+  // Removes the key if present; saving is left to the caller.
+  void erase(const std::string& key);
+
   // The whole record (a dictionary), for the save file and the dump.
   const SaveValue& record() const { return record_; }
 

@@ -1,4 +1,6 @@
 #include "windows/popup_window.h"
+
+#include "engine/text_fit.h"
 #include "windows/window_style.h"
 
 #include <algorithm>
@@ -61,8 +63,9 @@ double PopupWindow::messageFontSize(size_t length) {
 void PopupWindow::showMessage(const std::string& message, const std::string& title, bool yesNo, bool danger) {
   yes.disconnectAll();
   closed.disconnectAll();
-  messageLabel_->setFontSize(messageFontSize(message.size()) * MESSAGE_TEXT_SCALE);
-  messageLabel_->setText(message);
+  // Sized by characters, not bytes, so a German or Russian text is not shrunk for its letters.
+  messageLabel_->setFontSize(messageFontSize(engine::characterCount(message)) * MESSAGE_TEXT_SCALE);
+  messageLabel_->setText(engine::tabsAsSpaces(message));
   titleLabel_->setText(title);
   ok_->setVisible(!yesNo);
   yesBtn_->setVisible(yesNo);

@@ -195,7 +195,14 @@ void Parking::onSensor(engine::Node* node, bool entered) {
   if (counts) correctDirection = entered;
 }
 
+const engine::Color Parking::LINE_PAINT = PAINT;
+const engine::Color Parking::LIT_PAINT = engine::Color::rgb(0x7cf08a);
+
 void Parking::physicsProcess(double) {
+  // The lines light up while the rig stands parked, so the player sees the park before the results.
+  const engine::Color paint = isParked ? LIT_PAINT : PAINT;
+  for (engine::Line2D* l : {line1, line2, line3, line4})
+    if (l) l->color = paint;
   if (isParked) return;
   if (emptyList(containerBodies) || !emptyList(borderBodies)) return;
   engine::PhysicsBody2D* truck = truckBody.get();
@@ -205,6 +212,8 @@ void Parking::physicsProcess(double) {
   if (direct && !correctDirection) return;
   parked.emit();
   isParked = true;
+  for (engine::Line2D* l : {line1, line2, line3, line4})
+    if (l) l->color = LIT_PAINT;
   if (auto* hooks = dynamic_cast<RigHooks*>(truck)) hooks->parkedInBay();
 }
 
@@ -218,8 +227,9 @@ void Parking::draw(engine::Canvas& canvas) {
   // corners are painted in to keep the frame closed.
   const double t = LINE_THICKNESS;
   for (double y : {-height, height}) {
-    canvas.drawRect({{width, y - t / 2}, {t * 1.5, t}}, PAINT * selfModulate);
-    canvas.drawRect({{-width - t / 2, y - t / 2}, {t / 2, t}}, PAINT * selfModulate);
+    const engine::Color paint = isParked ? LIT_PAINT : PAINT;
+    canvas.drawRect({{width, y - t / 2}, {t * 1.5, t}}, paint * selfModulate);
+    canvas.drawRect({{-width - t / 2, y - t / 2}, {t / 2, t}}, paint * selfModulate);
   }
   if (!direct) return;
   // A painted arrow towards the end the tractor must stop at.

@@ -47,6 +47,11 @@ class Parking : public engine::Node2D {
   // The label's text.
   static constexpr const char* WRONG_DIRECTION_TEXT = "WRONG DIRECTION";
 
+  // The paint of the lines, and their colour while the rig stands parked in the bay (until the
+  // results come or the level resets).
+  static const engine::Color LINE_PAINT;
+  static const engine::Color LIT_PAINT;
+
   Parking();
   ~Parking() override;
 

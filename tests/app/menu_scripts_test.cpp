@@ -127,4 +127,33 @@ TEST_F(MenuScript, KeysAloneComposeACdlPackAndStartItsFirstLevel) {
   EXPECT_EQ(steps[expected.size()].levelPath, pack + "/level0.tmj") << describe(steps);
 }
 
+TEST_F(MenuScript, TheSettingsMapAPadThatThenDrivesLevelThreeToAPark) {
+  const std::vector<Step> steps = play("settings_gamepad_to_level3.jsonl", 3200);
+  const std::string level = "NORMAL CAMPAIGN DIFFICULTY/level2.tmj";
+  // The screens in order, each change once (focus moves inside a screen are left out).
+  std::vector<std::string> screens;
+  for (const Step& s : steps)
+    if (screens.empty() || screens.back() != s.screen) screens.push_back(s.screen);
+  const std::vector<std::string> expected = {"title", "settings", "level", "title", "levelSelect",
+                                             "popup", "level",    "results"};
+  EXPECT_EQ(screens, expected) << describe(steps);
+  // The setup panel held the focus on its button while it captured.
+  bool panelFocus = false;
+  for (const Step& s : steps) panelFocus |= s.screen == "settings" && s.focus == "close";
+  EXPECT_TRUE(panelFocus) << describe(steps);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps.back().levelPath, level);
+
+  // The record holds the scheme and the four bindings from the sticks and triggers.
+  const std::string dump = dir + "/dump.json";
+  const std::string cmd = std::string("'") + VARNOCK_BINARY + "' --save-dump --data-dir '" + dir + "/data' >'" +
+                          dump + "' 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dump);
+  const nlohmann::json record = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(record.is_object());
+  EXPECT_EQ(record["controlsMode"], "gamepad");
+  EXPECT_EQ(record["gamepad_setup"], nlohmann::json::parse(R"([["axis",0,true],["axis",0,false],["axis",7,false],["axis",6,false]])"));
+}
+
 }  // namespace

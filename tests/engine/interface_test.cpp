@@ -239,6 +239,49 @@ TEST_F(Ui, LabelTextSizesAndFitting) {
   for (const auto& line : wrapText("Supercalifragilistic", 20, 40)) EXPECT_LE(Canvas::measureText(line, 20).x, 40);
 }
 
+TEST_F(Ui, LongGermanAndRussianLabelsFitByCharacters) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t characters;
+  };
+  const Case cases[] = {
+      {"german", "STRASSENFAHRZEUGKOMBINATION R\u00dcCKW\u00c4RTS EINPARKEN \u00fcber die gr\u00fcne Fl\u00e4che", 69},
+      {"russian", "\u041f\u0420\u0418\u041f\u0410\u0420\u041a\u0423\u0419\u0422\u0415 "
+                  "\u041f\u0420\u0418\u0426\u0415\u041f \u0417\u0410\u0414\u041d\u0418\u041c "
+                  "\u0425\u041e\u0414\u041e\u041c", 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(characterCount(c.text), c.characters);
+    EXPECT_GT(c.text.size(), c.characters) << "more bytes than characters";
+    auto* box = ui->make<Label>(std::string("fit_") + c.name, c.text);
+    box->setRect({{0, 0}, {320, 140}});
+    box->setFontSize(60);
+    box->setAutowrap(true);
+    box->setFitToRect(true);
+    const double fitted = box->effectiveFontSize();
+    EXPECT_LT(fitted, 60);
+    const Vec2 used = measureLines(box->lines(), fitted);
+    EXPECT_LE(used.x, 320);
+    EXPECT_LE(used.y, 140);
+    // No line is broken inside a character: every line is valid UTF-8 on its own.
+    std::string joined;
+    for (const auto& line : box->lines()) {
+      EXPECT_EQ(characterCount(line) > 0, !line.empty());
+      if (!line.empty()) EXPECT_NE(static_cast<unsigned char>(line[0]) & 0xC0, 0x80) << line;
+      joined += line;
+    }
+    // Nothing but spaces is lost to the breaks, also where a long word is broken.
+    auto noSpaces = [](std::string t) {
+      std::erase(t, ' ');
+      return t;
+    };
+    EXPECT_EQ(noSpaces(joined), noSpaces(c.text));
+  }
+  EXPECT_EQ(tabsAsSpaces("Park\tthe\ttruck"), "Park the truck");
+}
+
 TEST_F(Ui, DispatchOrderHookTouchButtonsTopmostControlUnhandled) {
   auto* below = button(ui, {{100, 100}, {200, 100}});
   auto* above = button(ui, {{150, 100}, {200, 100}});

@@ -240,11 +240,18 @@ TEST(SdlInput, FirstControllerIsDeviceZero) {
   {
     SdlInput in;
     log::setQuiet(true);
-    in.translate(deviceEvent(SDL_CONTROLLERDEVICEADDED, first));
-    in.translate(deviceEvent(SDL_CONTROLLERDEVICEADDED, second));
+    auto added = in.translate(deviceEvent(SDL_CONTROLLERDEVICEADDED, first));
+    auto addedSecond = in.translate(deviceEvent(SDL_CONTROLLERDEVICEADDED, second));
     // SDL repeats the announcement of controllers present at start-up.
-    in.translate(deviceEvent(SDL_CONTROLLERDEVICEADDED, first));
+    auto repeated = in.translate(deviceEvent(SDL_CONTROLLERDEVICEADDED, first));
     log::setQuiet(false);
+    // Each pad is announced once, with its name, for the settings' gamepad label.
+    ASSERT_FALSE(added.empty());
+    EXPECT_EQ(added[0].type, T::GamepadDevice);
+    EXPECT_TRUE(added[0].pressed);
+    ASSERT_EQ(addedSecond.size(), 1u);
+    EXPECT_EQ(addedSecond[0].type, T::GamepadDevice);
+    EXPECT_TRUE(repeated.empty());
     EXPECT_EQ(in.openControllers(), 2u);
 
     EXPECT_EQ(in.translate(axisEvent(id0, SDL_CONTROLLER_AXIS_LEFTX, 20000)).size(), 1u);
@@ -259,14 +266,16 @@ TEST(SdlInput, FirstControllerIsDeviceZero) {
     log::setQuiet(true);
     auto gone = in.translate(deviceEvent(SDL_CONTROLLERDEVICEREMOVED, id0));
     log::setQuiet(false);
-    ASSERT_EQ(gone.size(), 7u);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(gone.size(), 8u);
+    EXPECT_EQ(gone[0].type, T::GamepadDevice);
+    EXPECT_FALSE(gone[0].pressed);
+    for (int i = 1; i < 7; ++i) {
       EXPECT_EQ(gone[i].type, T::GamepadAxis);
       EXPECT_EQ(gone[i].axisValue, 0.0);
     }
-    EXPECT_EQ(gone[6].type, T::GamepadButton);
-    EXPECT_EQ(gone[6].button, SDL_CONTROLLER_BUTTON_B);
-    EXPECT_FALSE(gone[6].pressed);
+    EXPECT_EQ(gone[7].type, T::GamepadButton);
+    EXPECT_EQ(gone[7].button, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(gone[7].pressed);
     // The other pad takes over as device 0.
     EXPECT_EQ(in.openControllers(), 1u);
     EXPECT_EQ(in.translate(axisEvent(id1, SDL_CONTROLLER_AXIS_LEFTX, -20000)).size(), 1u);

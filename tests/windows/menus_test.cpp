@@ -19,6 +19,7 @@
 #include "windows/popup_window.h"
 #include "windows/rate_game.h"
 #include "windows/window_pause.h"
+#include "windows/window_settings.h"
 #include "windows/window_title.h"
 
 using testing_support::GameHarness;
@@ -210,10 +211,9 @@ TEST(TitlePage, SettingsAndTheCompanionLink) {
   EXPECT_EQ(m.gui().screen(), "title") << "the title page stays as it was";
 
   m.choose("SETTINGS");
-  EXPECT_EQ(m.gui().screen(), "popup");
-  EXPECT_EQ(m.gui().popup->title(), "SETTINGS");
   m.seconds(0.6);
-  m.gui().popup->okButton()->click();
+  EXPECT_EQ(m.gui().screen(), "settings");
+  m.gui().windowSettings->closeBtn->click();
   m.seconds(0.6);
   EXPECT_EQ(m.gui().screen(), "title") << "closing the settings returns to the title";
   hud::setUrlHandler(nullptr);
@@ -403,7 +403,7 @@ TEST(PauseWindow, EveryEntry) {
   };
   const Case cases[] = {
       {"resume", "level", false}, {"close", "level", false},          {"restart", "level", false},
-      {"settings", "popup", true}, {"levelSelect", "levelSelect", true}, {"mainMenu", "title", true},
+      {"settings", "settings", true}, {"levelSelect", "levelSelect", true}, {"mainMenu", "title", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);

@@ -81,12 +81,21 @@ TEST_F(ParkingTest, ATractorAtExactlyTheSpeedLimitDoesNotParkJustBelowItDoes) {
   EXPECT_FALSE(bay->isParked);
   EXPECT_EQ(parkedCount, 0);
   EXPECT_FALSE(truck->parked);
+  EXPECT_EQ(bay->line1->color, world::Parking::LINE_PAINT) << "a rig still moving lights nothing";
 
   truck->setLinearVelocity({4.99, 0});
   frames(2);
   EXPECT_TRUE(bay->isParked);
   EXPECT_EQ(parkedCount, 1);
   EXPECT_TRUE(truck->parked);
+  // Standing still inside lights every line until the level resets the bay.
+  for (engine::Line2D* l : {bay->line1, bay->line2, bay->line3, bay->line4})
+    EXPECT_EQ(l->color, world::Parking::LIT_PAINT);
+  truck->teleport(AWAY, 0);
+  frames(2);
+  bay->isParked = false;
+  frames(1);
+  EXPECT_EQ(bay->line1->color, world::Parking::LINE_PAINT);
 }
 
 TEST_F(ParkingTest, ATrailerTailAcrossEitherEndNeverParks) {
