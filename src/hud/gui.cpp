@@ -743,9 +743,10 @@ void GUI::buildMenus() {
   windowSettings->popup = popup;
   windowSettings->controlsChanged.connect([this] { updateControls(); });
   windowSettings->linkRequested.connect([](const std::string& url) { openWebLink(url); });
+  // Muting silences everything at once; the sound node reads the setting at every call after.
   windowSettings->muted.connect([] {
     if (auto* g = state::Global::instance())
-      if (auto* sfx = g->sfx.get()) sfx->stopEngineSFX();
+      if (auto* sfx = g->sfx.get()) sfx->mute();
   });
   // From the pause window the settings' close button resumes the level.
   windowPause->settingsRequested.connect([this] {

@@ -269,7 +269,9 @@ TEST_F(Ui, LongGermanAndRussianLabelsFitByCharacters) {
     std::string joined;
     for (const auto& line : box->lines()) {
       EXPECT_EQ(characterCount(line) > 0, !line.empty());
-      if (!line.empty()) EXPECT_NE(static_cast<unsigned char>(line[0]) & 0xC0, 0x80) << line;
+      if (!line.empty()) {
+        EXPECT_NE(static_cast<unsigned char>(line[0]) & 0xC0, 0x80) << line;
+      }
       joined += line;
     }
     // Nothing but spaces is lost to the breaks, also where a long word is broken.
