@@ -13,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/interface_layer.h"
 #include "game_harness.h"
+#include "input_events.h"
 #include "vehicle/truck.h"
 #include "windows/popup_window.h"
 
@@ -53,22 +54,8 @@ struct Controls : GameHarness {
     return (r.position + engine::Vec2{r.size.x * at.x, r.size.y * at.y}) * layer->unitScale();
   }
   engine::Vec2 screenAt(double fx, double fy) { return {tree().screenSize().x * fx, tree().screenSize().y * fy}; }
-  void touch(int finger, engine::Vec2 at, bool down) {
-    engine::InputEvent e;
-    e.type = engine::InputEvent::Type::TouchPress;
-    e.index = finger;
-    e.position = at;
-    e.pressed = down;
-    push(e);
-  }
-  void drag(int finger, engine::Vec2 to, engine::Vec2 by) {
-    engine::InputEvent e;
-    e.type = engine::InputEvent::Type::TouchDrag;
-    e.index = finger;
-    e.position = to;
-    e.relative = by;
-    push(e);
-  }
+  void touch(int finger, engine::Vec2 at, bool down) { push(testing_support::events::touch(finger, at, down)); }
+  void drag(int finger, engine::Vec2 to, engine::Vec2 by) { push(testing_support::events::drag(finger, to, by)); }
 };
 
 }  // namespace
@@ -258,17 +245,10 @@ TEST(Wheel, AFingerTurningTheWheelSteersTheTruck) {
 TEST(Wheel, TheSteeringKeysTurnTheWheelInThePedalSchemes) {
   for (const char* scheme : {"buttons", "steer_buttons"}) {
     Controls h({scheme});
-    engine::InputEvent right;
-    right.type = engine::InputEvent::Type::Action;
-    right.action = "ui_right";
-    right.pressed = true;
-    right.strength = 1.0;
-    h.push(right);
+    h.push(testing_support::events::action("ui_right", true));
     h.step(20);
     EXPECT_GT(h.gui().currentTruck()->wheelsDir, 0.2) << scheme;
-    right.pressed = false;
-    right.strength = 0.0;
-    h.push(right);
+    h.push(testing_support::events::action("ui_right", false));
     h.step(20);
     EXPECT_GT(h.gui().currentTruck()->wheelsDir, 0.2) << scheme << ": the wheel stays where it was turned";
   }
@@ -276,13 +256,7 @@ TEST(Wheel, TheSteeringKeysTurnTheWheelInThePedalSchemes) {
 
 TEST(Gamepad, ATouchTakesTheSteeringUntilTheStickMovesAgainWhileTheTriggerKeepsTheGas) {
   Controls h({"gamepad"});
-  auto axis = [&](int n, double v) {
-    engine::InputEvent e;
-    e.type = engine::InputEvent::Type::GamepadAxis;
-    e.axis = n;
-    e.axisValue = v;
-    h.push(e);
-  };
+  auto axis = [&](int n, double v) { h.push(testing_support::events::padAxis(n, v)); };
   using state::InputSource;
   // The right trigger full, the stick centred: full forward, no steering.
   axis(7, 1.0);

@@ -9,6 +9,7 @@
 #include "game/level.h"
 #include "game/run_state.h"
 #include "game_harness.h"
+#include "input_events.h"
 #include "vehicle/truck.h"
 #include "vehicle/truck_placeholder.h"
 #include "windows/level_failed.h"
@@ -22,14 +23,7 @@ namespace {
 
 constexpr const char* STRAIGHT = "CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER";
 
-engine::InputEvent gas(bool pressed) {
-  engine::InputEvent e;
-  e.type = engine::InputEvent::Type::Action;
-  e.action = "ui_up";
-  e.pressed = pressed;
-  e.strength = pressed ? 1.0 : 0.0;
-  return e;
-}
+engine::InputEvent gas(bool pressed) { return testing_support::events::action("ui_up", pressed); }
 
 struct LevelInPlay : GameHarness {
   LevelInPlay() {

@@ -10,6 +10,7 @@
 #include <SDL_keycode.h>
 
 #include "game_harness.h"
+#include "input_events.h"
 #include "vehicle/truck.h"
 #include "hud/url_opener.h"
 #include "windows/level_finished.h"
@@ -57,26 +58,16 @@ struct Menus : GameHarness {
     global().get_save_var("levelProgress", none)[pack] = entries;
   }
   void key(int code) {
-    engine::InputEvent e;
-    e.type = engine::InputEvent::Type::Key;
-    e.key = code;
-    e.pressed = true;
-    push(e);
-    step();
-    e.pressed = false;
-    push(e);
-    step();
+    for (bool down : {true, false}) {
+      push(testing_support::events::key(code, down));
+      step();
+    }
   }
   void pad(int button) {
-    engine::InputEvent e;
-    e.type = engine::InputEvent::Type::GamepadButton;
-    e.button = button;
-    e.pressed = true;
-    push(e);
-    step();
-    e.pressed = false;
-    push(e);
-    step();
+    for (bool down : {true, false}) {
+      push(testing_support::events::padButton(button, down));
+      step();
+    }
   }
   // Dismisses a level's information with Return.
   void dismissInfo() {

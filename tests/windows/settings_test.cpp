@@ -10,6 +10,7 @@
 #include "engine/input.h"
 #include "engine/text_fit.h"
 #include "game_harness.h"
+#include "input_events.h"
 #include "hud/url_opener.h"
 #include "state/gamepad_bindings.h"
 #include "windows/popup_window.h"
@@ -55,11 +56,7 @@ struct Settings : FreshInput, GameHarness {
     step();
   }
   void axis(int index, double value) {
-    engine::InputEvent e;
-    e.type = engine::InputEvent::Type::GamepadAxis;
-    e.axis = index;
-    e.axisValue = value;
-    push(e);
+    push(testing_support::events::padAxis(index, value));
     step();
   }
   void button(int index, bool pressed = true) {
