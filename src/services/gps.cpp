@@ -12,6 +12,13 @@ void logLine(const std::string& text) { engine::log::line(text); }
 
 const char* yesNo(bool b) { return b ? "true" : "false"; }
 
+// A result's argument on one log line: the service's texts may hold line breaks.
+std::string oneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
 // The record as JSON text. A string that is not valid UTF-8 is stored with replacement
 // characters rather than failing the save.
 std::string recordText(const state::SaveValue& record) {
@@ -116,7 +123,7 @@ void GPS::launchReviewFlow() {
 
 void GPS::onResult(GamesServiceResult result, const std::string& argument) {
   std::string line = std::string("[PGSPG]: ") + resultName(result);
-  if (!argument.empty()) line += " " + argument;
+  if (!argument.empty()) line += " " + oneLine(argument);
 
   switch (result) {
     case GamesServiceResult::SignInSuccess: {

@@ -200,6 +200,16 @@ TEST(GamesService, ACloudSaveThatArrivesNeverReplacesTheLocalRecord) {
   }
 }
 
+TEST(GamesService, EveryOtherResultIsOneLogLine) {
+  FakePhone phone("Android");
+  LogCapture log;
+  Phone h;
+  phone.pgs.result.emit(services::GamesServiceResult::PlayerStatsLoaded, "{\"a\":1,\n\"b\":2}");
+  phone.pgs.result.emit(services::GamesServiceResult::GameSaveFailed, "");
+  EXPECT_TRUE(log.contains("[PGSPG]: player stats loaded {\"a\":1, \"b\":2}"));
+  EXPECT_TRUE(log.contains("[PGSPG]: game save failed"));
+}
+
 TEST(GamesService, ToggleSignsOutAndTheLabelFollowsTheServicesAnswer) {
   FakePhone phone("Android");
   Phone h;
