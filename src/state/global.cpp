@@ -77,7 +77,17 @@ bool Global::is_desktop() {
   return p == "Windows" || p == "OSX" || p == "X11";
 }
 
+namespace {
+std::string& platformOverride() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+void Global::setPlatformName(std::string name) { platformOverride() = std::move(name); }
+
 std::string Global::platformName() {
+  if (!platformOverride().empty()) return platformOverride();
   std::string sdl = SDL_GetPlatform();
   if (sdl == "Linux" || sdl == "FreeBSD" || sdl == "OpenBSD" || sdl == "NetBSD") return "X11";
   if (sdl == "Mac OS X") return "OSX";

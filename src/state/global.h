@@ -137,6 +137,8 @@ class Global : public engine::Node {
   static bool is_desktop();
   // "X11", "Windows", "OSX", "Android", "iOS" or the platform's own name.
   static std::string platformName();
+  // Makes platformName() answer `name` ("" gives the system's back): tests play a phone.
+  static void setPlatformName(std::string name);
   // One line to the program's log.
   static void debug_log(const std::string& message);
 
