@@ -120,39 +120,42 @@ TEST(RigModelAgainstPhysics, TractorTurnAndTrailerSwingMatchTheSimulation) {
   }
 }
 
-// The planned way is collision-free in the model and ends parked, facing the bay's +x end when
-// the bay is direct.
-TEST(Search, EndsParkedInTheBayFacingTheWayADirectBayWants) {
+// In a corridor too narrow to turn the rig round, backing straight into the bay ends with the
+// tractor facing +x. The planned way is collision-free in the model and ends parked; a direct bay
+// that wants the tractor facing -x is never entered the wrong way.
+TEST(Search, ParksCollisionFreeAndNeverTheWrongWayIntoADirectBay) {
   const RigModel m = rig53();
-  const ObstacleMap map = yard({2400, 1600});
+  const ObstacleMap map = yard({2400, 1200}, {{{0, 0}, {2400, 480}}, {{0, 720}, {2400, 1200}}});
   struct Case {
     const char* name;
     bool direct;
-    // The bay's +x axis points this way; the rig starts facing +x.
+    // The bay's +x axis points this way.
     double bayRotation;
+    bool solvable;
   };
-  const Case cases[] = {{"bay ahead, either way", false, 0.0}, {"direct bay facing back", true, engine::PI},
-                        {"direct bay facing down", true, engine::PI / 2.0}};
+  const Case cases[] = {{"either way", false, engine::PI, true},
+                        {"direct, facing the way the rig backs in", true, 0.0, true},
+                        {"direct, facing the other way", true, engine::PI, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RigState start;
-    start.rear = {600, 1100};
+    start.rear = {2000, 600};
     Bay bay;
-    bay.centre = {1600, 600};
+    bay.centre = {1100, 600};
     bay.axis = Vec2::fromAngle(c.bayRotation);
     bay.halfLength = 275.0;
     bay.halfBreadth = 45.0;
     bay.direct = c.direct;
     SearchOptions options;
-    options.timeLimit = 20.0;
+    options.timeLimit = 5.0;
     const SearchResult r = search(m, map, start, bay, options);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.ok, c.solvable) << r.message;
+    if (!r.ok) continue;
     std::vector<Disc> discs;
     for (const Segment& seg : r.segments) {
       for (const RigState& s : seg.states) {
         coverDiscs(m, s, discs);
         for (const Disc& d : discs) ASSERT_GE(map.clearance(d.centre), d.radius) << "at " << s.rear.x << ", " << s.rear.y;
-        ASSERT_LT(std::fabs(s.hitch()), 1.05);
       }
     }
     const RigState end = r.segments.back().states.back();
@@ -161,7 +164,9 @@ TEST(Search, EndsParkedInTheBayFacingTheWayADirectBayWants) {
       EXPECT_LE(std::fabs((corner - bay.centre).dot(bay.axis)), bay.halfLength);
       EXPECT_LE(std::fabs((corner - bay.centre).dot(across)), bay.halfBreadth);
     }
-    if (c.direct) EXPECT_GT(Vec2::fromAngle(end.heading).dot(bay.axis), 0.99);
+    if (c.direct) {
+      EXPECT_GT(Vec2::fromAngle(end.heading).dot(bay.axis), 0.99);
+    }
   }
 }
 

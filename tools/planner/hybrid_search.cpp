@@ -18,7 +18,7 @@ constexpr double SUBSTEP = 4.0;
 // Steering angles tried, as shares of full lock.
 constexpr double STEER_SHARES[] = {-1.0, -0.6, -0.3, 0.0, 0.3, 0.6, 1.0};
 // Bins that merge nodes: px, radians of tractor heading, radians of hitch angle.
-constexpr double BIN_XY = 16.0;
+constexpr double BIN_XY = 20.0;
 constexpr double BIN_HEADING = engine::PI / 36.0;
 constexpr double BIN_HITCH = 0.1;
 // Going forward the hitch angle may grow to this before the cab comes near the trailer, radians.
@@ -39,7 +39,7 @@ constexpr double HITCH_COST = 0.8;
 constexpr double SOFT_CLEARANCE = 40.0;
 constexpr double CLEARANCE_COST = 1.5;
 // The heuristic: the trailer axle's way to the bay times this (greedier than exact).
-constexpr double HEURISTIC_WEIGHT = 1.6;
+constexpr double HEURISTIC_WEIGHT = 2.5;
 // The trailer's axle needs this share of the trailer's half width clear around it to pass at all.
 constexpr double PASSAGE_SHARE = 0.8;
 // Finishing: tried from nodes whose guided axle is at most this many rig lengths before its
@@ -51,6 +51,12 @@ constexpr double FINISH_HEADING = 0.7;
 constexpr double FINISH_HITCH = 0.5;
 // The parked rig: straight and aligned within this, radians.
 constexpr double PARKED_ALIGNMENT = 0.06;
+// The finish must have the rig settled on the bay's axis (guided axle within SETTLED_OFFSET px,
+// headings and hitch within SETTLED_ANGLE) for the last SETTLED_RUN px: the real rig then has a
+// straight run to take out what the model got wrong.
+constexpr double SETTLED_OFFSET = 3.0;
+constexpr double SETTLED_ANGLE = 0.02;
+constexpr double SETTLED_RUN = 120.0;
 // The tracker's wheels turn at most this much per px at walking pace (0.035 rad a frame, about
 // 1.2 px a frame), radians.
 constexpr double WHEEL_RATE = 0.03;
@@ -236,9 +242,18 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
     if (std::fabs(s.hitch()) > FINISH_HITCH) return false;
     tail.clear();
     RigState r = s;
-    double wheel = 0.0, driven = 0.0;
+    double wheel = 0.0, driven = 0.0, settledFrom = -1.0;
     const double limit = 1.5 * before + 200.0;
-    while ((fin.stop - (fin.reverse ? r.trailerAxle(m) : r.rear)).dot(fin.direction) > 0.0) {
+    const double axisAngle = (fin.direction * (fin.reverse ? -1.0 : 1.0)).angle();
+    while (true) {
+      const Vec2 at = fin.reverse ? r.trailerAxle(m) : r.rear;
+      const double left = (fin.stop - at).dot(fin.direction);
+      if (left <= 0.0) break;
+      const bool settled = std::fabs((at - fin.stop).cross(fin.direction)) < SETTLED_OFFSET &&
+                           std::fabs(engine::wrapAngle(r.trailerHeading - axisAngle)) < SETTLED_ANGLE &&
+                           std::fabs(r.hitch()) < SETTLED_ANGLE;
+      if (!settled) settledFrom = -1.0;
+      else if (settledFrom < 0.0) settledFrom = left;
       const double want = std::clamp(lineSteering(m, r, fin.reverse, fin.stop, fin.direction), -m.maxSteer, m.maxSteer);
       wheel += std::clamp(want - wheel, -WHEEL_RATE * SUBSTEP, WHEEL_RATE * SUBSTEP);
       r = advance(m, r, fin.reverse ? -SUBSTEP : SUBSTEP, wheel);
@@ -247,6 +262,7 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
       if (outlineClearance(m, map, r, discs) < options.margin) return false;
       tail.push_back(r);
     }
+    if (settledFrom < SETTLED_RUN) return false;
     const double facingAngle = (bay.axis * static_cast<double>(fin.facing)).angle();
     return std::fabs(r.hitch()) < PARKED_ALIGNMENT && std::fabs(engine::wrapAngle(r.heading - facingAngle)) < PARKED_ALIGNMENT &&
            insideBay(m, bay, r, options.bayMargin);
