@@ -7,10 +7,14 @@ namespace autopilot {
 namespace {
 // Guide points are kept every this many of the planner's states (4 px apart).
 constexpr size_t POINT_EVERY = 4;
+// A planned path leaves the tracker little room in the bay (some 12 px to each side): it steers
+// to within one key frame's step of its law's wish.
+constexpr double PLANNED_DEADBAND = 0.05;
 }  // namespace
 
 Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel& model) {
   Plan plan;
+  plan.steerDeadband = PLANNED_DEADBAND;
   for (const planner::Segment& segment : result.segments) {
     Leg leg;
     leg.reverse = segment.reverse;
