@@ -378,14 +378,20 @@ def angle_back(rig, index):
     lv.paint([(60, far), (w - 60, far)], name="setupFar")
     lv.ground_polygon([(0, far + px(10)), (w, far + px(10)), (w, h), (0, h)], GRASS)
     lv.curb([(0, far + px(10)), (w, far + px(10))])
-    if index >= 1:
+    if index == 1:
         for s in (-1, 1):
             lv.cone(back[0] + n[0] * s * (lane_w / 2 + px(CONE_OUT)) - u[0] * px(CONE_OUT),
                     back[1] + n[1] * s * (lane_w / 2 + px(CONE_OUT)) - u[1] * px(CONE_OUT))
     if index == 2:
-        # Trailers parked in the slots either side.
-        for s in (-1, 1):
-            c = (back[0] + n[0] * s * lane_w * 1.5 + u[0] * depth / 2, back[1] + n[1] * s * lane_w * 1.5 + u[1] * depth / 2)
+        # A row of slots along the set-up lane, trailers parked one slot away on either side.
+        step = lane_w / math.sin(a)
+        for s in (-2, -1, 1, 2):
+            for e in (-1, 1):
+                p0 = (back[0] + s * step + n[0] * e * lane_w / 2, back[1] + n[1] * e * lane_w / 2)
+                t = (mouth_y - p0[1]) / u[1]
+                lv.paint([p0, (p0[0] + u[0] * t, p0[1] + u[1] * t)])
+        for s in (-2, 2):
+            c = (back[0] + s * step + u[0] * depth / 2, back[1] + u[1] * depth / 2)
             hl, hw = depth / 2 - px(3), px(4.25)
             lv.block([(c[0] + u[0] * dl + n[0] * dw, c[1] + u[1] * dl + n[1] * dw)
                       for dl, dw in ((-hl, -hw), (hl, -hw), (hl, hw), (-hl, hw))])
@@ -416,7 +422,7 @@ def turning(rig, index):
     h = 100 + road + kerb_r + bay_l + 500
     side = "right" if right else "left"
     lv = level(w, h, index, "Turning.\nTake the %s turn without the trailer's wheels touching the kerb, then drive "
-               "forward into the box. Each road has two 12 ft lanes.\n" % side + judged(goouts), goouts=goouts,
+               "forward into the box. Both roads are one way, with two 12 ft lanes.\n" % side + judged(goouts), goouts=goouts,
                time=180)
     # Road A runs east along the top; road B runs south down the east side.
     ya0 = 100 if right else 100
@@ -439,17 +445,17 @@ def turning(rig, index):
         corner = [(w, ya1)] + [(cx, ya1)] + arc[1:] + [(xb1, h)] + [(w, h)]
     lv.ground_polygon(corner, GRASS)
     lv.curb(corner[:-1])
-    # Outside the turn: a painted edge with a shoulder, then grass.
-    outer_x = xb1 + px(6) if right else xb0 - px(6)
+    # Outside the turn: the painted edge, a shoulder, then one kerb round the outside and grass.
+    shoulder = px(6)
+    top = ya0 - shoulder
     if right:
-        lv.ground_polygon([(xb1 + px(6), 0), (w, 0), (w, h), (xb1 + px(6), h)], GRASS)
-        lv.curb([(xb1 + px(6), 0), (xb1 + px(6), h)])
+        side = xb1 + shoulder
+        lv.ground_polygon([(0, 0), (w, 0), (w, h), (side, h), (side, top), (0, top)], GRASS)
+        lv.curb([(0, top), (side, top), (side, h)])
     else:
-        lv.ground_polygon([(0, 0), (xb0 - px(6), 0), (xb0 - px(6), h), (0, h)], GRASS)
-        lv.curb([(xb0 - px(6), 0), (xb0 - px(6), h)])
-    del outer_x
-    lv.ground_polygon([(0, 0), (w, 0), (w, ya0 - px(6)), (0, ya0 - px(6))], GRASS)
-    lv.curb([(0, ya0 - px(6)), (w, ya0 - px(6))])
+        side = xb0 - shoulder
+        lv.ground_polygon([(0, 0), (w, 0), (w, top), (side, top), (side, h), (0, h)], GRASS)
+        lv.curb([(w, top), (side, top), (side, h)])
     # Lane lines: the outer edge, the centre line; the kerb is the inner edge.
     if right:
         lv.paint([(0, ya0), (xb1, ya0), (xb1, h)], name="roadOuter")
