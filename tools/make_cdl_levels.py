@@ -276,7 +276,8 @@ def parallel(rig, index):
     if index >= 2:
         # A parked trailer behind the space, as in the street.
         rear = x0 - px(6)
-        lv.block([(rear - px(48), s0 + 12), (rear, s0 + 12), (rear, s1 - 12), (rear - px(48), s1 - 12)])
+        tail = max(40, rear - px(48))
+        lv.block([(tail, s0 + 12), (rear, s0 + 12), (rear, s1 - 12), (tail, s1 - 12)])
     place_rig(lv, rig, front + start_gap + rig.tail, lane_y)
     lv.building(w - 600, (20 if not left else h - 220), 480, 200, hue=0.12)
     # Back in with the trailer deep in the space, pull forward a little to bring the tractor in
