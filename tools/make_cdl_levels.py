@@ -624,7 +624,7 @@ def fly(key, plan):
     with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as f:
         json.dump({key: plan}, f)
     try:
-        run = subprocess.run([AUTOPILOT, "--dry-run", "--plans", f.name, key], capture_output=True, text=True,
+        run = subprocess.run([AUTOPILOT, "--hand", "--dry-run", "--plans", f.name, key], capture_output=True, text=True,
                              timeout=900)
     finally:
         os.remove(f.name)
