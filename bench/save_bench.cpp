@@ -33,20 +33,6 @@ state::SaveValue fullRecord() {
   return r;
 }
 
-void BM_SealRecord(benchmark::State& st) {
-  const state::SaveValue record = fullRecord();
-  const std::string pass = state::buildPassphrase();
-  for (auto _ : st) benchmark::DoNotOptimize(state::sealValue(record, pass));
-}
-BENCHMARK(BM_SealRecord)->Unit(benchmark::kMicrosecond);
-
-void BM_OpenRecord(benchmark::State& st) {
-  const std::string pass = state::buildPassphrase();
-  const std::string bytes = state::sealValue(fullRecord(), pass).bytes;
-  for (auto _ : st) benchmark::DoNotOptimize(state::openValue(bytes, pass));
-}
-BENCHMARK(BM_OpenRecord)->Unit(benchmark::kMicrosecond);
-
 // A data folder of its own beside the system's temporary files, removed afterwards.
 struct BenchFolder {
   std::filesystem::path path =
@@ -66,6 +52,20 @@ double threadCpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+void BM_SealRecord(benchmark::State& st) {
+  const state::SaveValue record = fullRecord();
+  const std::string pass = state::buildPassphrase();
+  for (auto _ : st) benchmark::DoNotOptimize(state::sealValue(record, pass));
+}
+BENCHMARK(BM_SealRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenRecord(benchmark::State& st) {
+  const std::string pass = state::buildPassphrase();
+  const std::string bytes = state::sealValue(fullRecord(), pass).bytes;
+  for (auto _ : st) benchmark::DoNotOptimize(state::openValue(bytes, pass));
+}
+BENCHMARK(BM_OpenRecord)->Unit(benchmark::kMicrosecond);
+
 // What a save costs the frame: Global::save as every setting change calls it (cloud copy, seal,
 // hand-over), while the writer thread writes the earlier ones.
 void BM_SaveFrameBlock(benchmark::State& st) {
@@ -77,14 +77,17 @@ void BM_SaveFrameBlock(benchmark::State& st) {
     g.savegame.replaceRecord(fullRecord());
     double longest = 0;
     int n = 0;
+    std::vector<double> samples;
     for (auto _ : st) {
       g.savegame.set_save_var("ratedGame", n++ % 5, false);
       auto start = std::chrono::steady_clock::now();
       g.save();
       double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       longest = std::max(longest, s);
+      samples.push_back(s);
       st.SetIterationTime(s);
     }
+    st.counters["median_ms"] = median(samples) * 1e3;
     st.counters["longest_ms"] = longest * 1e3;
   }
   engine::files::setUserDataDir("");
