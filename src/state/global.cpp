@@ -38,6 +38,8 @@ Global::Global() : engine::Node("Global") {
 }
 
 Global::~Global() {
+  // Quitting waits for the last save.
+  waitForSaves();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -107,6 +109,7 @@ void Global::ready() {
 }
 
 void Global::process(double) {
+  logFailedWrites();
   // The save record is read on the frame after start, once the main scene has registered itself.
   if (saveLoaded_) return;
   saveLoaded_ = true;
