@@ -70,6 +70,28 @@ void trackWindow(SDL_Window* window, WindowState& state) {
   state.y = y;
 }
 
+void toggleFullscreen(SDL_Window* window, WindowState& kept) {
+  trackWindow(window, kept);
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    engine::log::line(std::string("fullscreen cannot be switched: ") + SDL_GetError());
+}
+
+// A script drives a window as a player would: F11 switches the whole screen and a resize
+// resizes the window itself (its Resize event then comes from SDL); the rest goes to the tree.
+void pushScriptedToWindow(engine::SceneTree& tree, const InputScriptPlayer& script, uint64_t frame,
+                          SDL_Window* window, WindowState& kept) {
+  for (const auto& e : script.eventsFor(frame)) {
+    if (e.type == engine::InputEvent::Type::Key && e.key == SDLK_F11) {
+      if (e.pressed && !e.echo) toggleFullscreen(window, kept);
+    } else if (e.type == engine::InputEvent::Type::Resize) {
+      SDL_SetWindowSize(window, static_cast<int>(e.position.x), static_cast<int>(e.position.y));
+    } else {
+      tree.pushInput(e);
+    }
+  }
+}
+
 int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks& hooks,
                  const InputScriptPlayer& script, SDL_Window* window, WindowState& kept) {
   engine::SdlInput input;
@@ -85,14 +107,11 @@ int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks
   uint64_t last = SDL_GetPerformanceCounter();
   double dt = targetFrame;
   while ((limit == 0 || frames < limit) && !tree.quitRequested()) {
-    pushScripted(tree, script, static_cast<uint64_t>(frames));
+    pushScriptedToWindow(tree, script, static_cast<uint64_t>(frames), window, kept);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (isFullscreenToggle(e)) {
-        trackWindow(window, kept);
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-          engine::log::line(std::string("fullscreen cannot be switched: ") + SDL_GetError());
+        toggleFullscreen(window, kept);
         // The key itself is not a menu press.
         continue;
       }
@@ -149,6 +168,8 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
     result.exitCode = 1;
     return result;
   }
+  engine::log::line("window: " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                    (flags & SDL_WINDOW_FULLSCREEN_DESKTOP ? ", fullscreen" : ", windowed"));
   engine::Audio::openDevice();
   WindowState kept{size.width, size.height, std::nullopt, std::nullopt, last && last->fullscreen};
   result.frames = windowFrames(options, tree, hooks, script, window, kept);
