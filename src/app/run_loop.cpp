@@ -73,8 +73,13 @@ void trackWindow(SDL_Window* window, WindowState& state) {
 void toggleFullscreen(SDL_Window* window, WindowState& kept) {
   trackWindow(window, kept);
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     engine::log::line(std::string("fullscreen cannot be switched: ") + SDL_GetError());
+    return;
+  }
+  // A window that started on the whole screen has no windowed size of its own yet: it comes back
+  // at the kept one.
+  if (full && kept.width > 0 && kept.height > 0) SDL_SetWindowSize(window, kept.width, kept.height);
 }
 
 // A script drives a window as a player would: F11 switches the whole screen and a resize

@@ -50,7 +50,7 @@ namespace hud {
 namespace {
 constexpr const char* HINT_MESSAGE =
     "This will take you to Youtube to watch how I completed this level. \n\t\n\tDo you wish to proceed?";
-constexpr engine::Color CLUSTER_BACK{0.05f, 0.06f, 0.08f, 0.62f};
+constexpr engine::Color CLUSTER_BACK{0.05f, 0.06f, 0.08f, 0.8f};
 constexpr engine::Color CLOCK_COLOUR{1, 1, 1, 1};
 // Space between the screen's left edge and the go-out button and the side column, interface units.
 constexpr double EDGE = 16.0;
@@ -299,15 +299,15 @@ void GUI::layoutHud() {
     const double x = i++ * (rowW - starSide) / 2;
     star->setOffsets(x, 0, x + starSide, starSide);
   }
-  numLifesContainer->setAnchors(STAR_ANCHOR, 0, STAR_ANCHOR, 0);
-  numLifesContainer->setOffsets(s.left, 0, s.right, portrait ? DOTS_H_PRT : DOTS_H_LND);
+  // The dots stand at the cluster's right end, over the stars.
+  numLifesContainer->setAnchors(STAR_ANCHOR, 0, 1, 0);
+  numLifesContainer->setOffsets(s.left, 0, -PAD, portrait ? DOTS_H_PRT : DOTS_H_LND);
   const double starLeft = clusterW * STAR_ANCHOR + s.left;
   timerTF->setAnchors(0, 1, 0, 1);
   timerTF->setOffsets(PAD, clockTopMargin(ratio), starLeft - PAD, 0);
   timerTF->setFontSize(fittedLabelFontSize(ratio));
   scoreBar->setAnchors(0, 0, 0, 0);
   scoreBar->setOffsets(PAD, BAR_TOP, starLeft - PAD, BAR_TOP + (portrait ? BAR_H_PRT : BAR_H_LND));
-  (void)clusterH;
 
   // The go-out button at the top-left, its caption over the whole button.
   const engine::Vec2 g = goalSize(ratio);
