@@ -70,6 +70,46 @@ void trackWindow(SDL_Window* window, WindowState& state) {
   state.y = y;
 }
 
+// How long a new window waits for the window manager to tell the size of its frame, and for it
+// to frame the window before a move.
+constexpr int BORDER_TRIES = 10;
+constexpr uint32_t BORDER_WAIT_MS = 10;
+constexpr uint32_t BORDER_SETTLE_MS = 50;
+
+// The frame the window manager draws around a window (title bar, borders) is known only once the
+// window is shown; with it counted, a window that would reach past the screen's usable area
+// shrinks again and moves to its middle. Returns the window's inside size. `fresh`: the window was
+// only just shown.
+Size keepFrameOnScreen(SDL_Window* window, Size size, bool fresh) {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) != 0) return size;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  for (int tries = 0; tries < BORDER_TRIES; ++tries) {
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) break;
+    SDL_Delay(BORDER_WAIT_MS);
+  }
+  const Size inner = fitToScreen(size, {usable.w - left - right, usable.h - top - bottom});
+  // A window manager puts the frame's corner where a window only just shown is asked to go, and
+  // a window it framed before by its inside (seen with openbox).
+  const int shiftX = fresh ? 0 : left, shiftY = fresh ? 0 : top;
+  int px = 0, py = 0;
+  SDL_GetWindowPosition(window, &px, &py);
+  const int frameX = px - shiftX, frameY = py - shiftY;
+  const bool frameOnScreen = frameX >= usable.x && frameY >= usable.y &&
+                             frameX + left + inner.width + right <= usable.x + usable.w &&
+                             frameY + top + inner.height + bottom <= usable.y + usable.h;
+  if (inner == size && frameOnScreen) return size;
+  SDL_SetWindowSize(window, inner.width, inner.height);
+  // The window manager takes a move only once it has framed the window; give it a moment.
+  SDL_PumpEvents();
+  SDL_Delay(BORDER_SETTLE_MS);
+  SDL_SetWindowPosition(window, usable.x + shiftX + (usable.w - left - right - inner.width) / 2,
+                        usable.y + shiftY + (usable.h - top - bottom - inner.height) / 2);
+  SDL_PumpEvents();
+  return inner;
+}
+
 void toggleFullscreen(SDL_Window* window, WindowState& kept) {
   trackWindow(window, kept);
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -79,7 +119,12 @@ void toggleFullscreen(SDL_Window* window, WindowState& kept) {
   }
   // A window that started on the whole screen has no windowed size of its own yet: it comes back
   // at the kept one.
-  if (full && kept.width > 0 && kept.height > 0) SDL_SetWindowSize(window, kept.width, kept.height);
+  if (full && kept.width > 0 && kept.height > 0) {
+    SDL_SetWindowSize(window, kept.width, kept.height);
+    const Size fitted = keepFrameOnScreen(window, {kept.width, kept.height}, false);
+    kept.width = fitted.width;
+    kept.height = fitted.height;
+  }
 }
 
 // A script drives a window as a player would: F11 switches the whole screen and a resize
@@ -173,6 +218,7 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
     result.exitCode = 1;
     return result;
   }
+  if (haveUsable && !(flags & SDL_WINDOW_FULLSCREEN_DESKTOP)) size = keepFrameOnScreen(window, size, true);
   engine::log::line("window: " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                     (flags & SDL_WINDOW_FULLSCREEN_DESKTOP ? ", fullscreen" : ", windowed"));
   engine::Audio::openDevice();
