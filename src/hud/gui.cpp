@@ -83,6 +83,8 @@ constexpr double HELP_SHIFT_PRT = 2 * COLUMN_GAP_PRT, HELP_SHIFT_LND = 2 * COLUM
 constexpr double SLIDER_THICK = 44.0;
 // Room the pedals and the steering slider take at the bottom, kept clear of the parking arrow.
 constexpr double ARROW_BOTTOM = 190.0;
+// Half the frame-rate label's width.
+constexpr double FPS_HALF_WIDTH = 160.0;
 // The steering slider's and the gas slider's space from the screen's edges.
 constexpr double MARGIN = 16.0;
 
@@ -358,8 +360,10 @@ void GUI::layoutHud() {
   reach_.rightLeft = screen.x + c.left - GAP - side;
   reach_.rightBottom = labelTop + 2 * labelH;
 
-  fpsLabel->setAnchors(0, 1, 0, 1);
-  fpsLabel->setOffsets(EDGE, -(portrait ? 60 : 32), EDGE + 400, -4);
+  // The frame rate at the top's middle, clear of the sliders and the pedals.
+  fpsLabel->setAnchors(0.5, 0, 0.5, 0);
+  fpsLabel->setOffsets(-FPS_HALF_WIDTH, 0, FPS_HALF_WIDTH, 0);
+  fpsLabel->hAlign = engine::HAlign::Center;
 
   // The steering slider across the bottom, the gas slider upright at the right edge; portrait
   // screens give them more of their short side.
