@@ -189,7 +189,7 @@ void Global::loadFromFiles() {
 
 void Global::save() {
   const SaveValue& record = savegame.record();
-  if (record.empty()) return;
+  if (record.empty() || savegame.savesHeld()) return;
   auto shared = record.find("sharedShapshotEnabled");
   if (cloudSave && shared != record.end() && *shared == true) cloudSave->saveSnapshot(record);
   writeStoredRecord(savePaths(), record, savePassphrases.current);
