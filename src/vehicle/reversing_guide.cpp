@@ -1,5 +1,6 @@
 #include "vehicle/reversing_guide.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/canvas.h"
@@ -8,6 +9,7 @@
 #include "engine/physics_world.h"
 #include "engine/scene_tree.h"
 #include "vehicle/motor.h"
+#include "world/collision_layers.h"
 #include "vehicle/rig_units.h"
 #include "vehicle/trailer.h"
 #include "vehicle/truck.h"
@@ -17,13 +19,15 @@
 namespace vehicle {
 namespace {
 
-// The rig's own collision layers (cab and trailer box, tractor frame, kerb detectors): the guide
-// looks for everything else.
-constexpr uint32_t RIG_LAYERS = 2u | 256u | 512u;
+// What the trailer can touch: the scenery and the loose props (never the rig itself).
+constexpr uint32_t OBSTACLES = world::layers::SCENERY | world::layers::PROP;
 constexpr engine::Color GUIDE_COLOUR{1.0f, 1.0f, 1.0f, 0.35f};
 constexpr engine::Color WARN_COLOUR{0.95f, 0.2f, 0.15f, 0.75f};
 constexpr double AXLE_LINE = 3.0;
 constexpr double TAIL_LINE = 2.0;
+
+// Above this front-axle speed (px/s) its course is a sound measure of the steering.
+constexpr double REVERSING_SPEED_FOR_COURSE = 20.0;
 
 engine::Vec2 dir(double a) { return {std::cos(a), std::sin(a)}; }
 
@@ -52,6 +56,14 @@ std::optional<LiveRig> liveRigOf(const TruckTrailer& rig) {
   const engine::Vec2 v = back->linearVelocity().rotated(frame.rotation);
   out.speed = v.x * std::cos(heading) + v.y * std::sin(heading);
   out.steer = truck->wheelsDir;
+  // The front axle moves where its body is pulled, a little behind the wheels while they turn:
+  // when it moves, its own course is the steering the rig follows.
+  const engine::Vec2 mv = motor->linearVelocity().rotated(frame.rotation);
+  if (std::hypot(mv.x, mv.y) > REVERSING_SPEED_FOR_COURSE) {
+    const double course = std::atan2(mv.y, mv.x) + (out.speed < 0.0 ? M_PI : 0.0);
+    out.steer = std::clamp(std::remainder(course - heading, 2.0 * M_PI), -truck->MAX_WHEEL_ROTATION,
+                           truck->MAX_WHEEL_ROTATION);
+  }
   out.maxSteer = truck->MAX_WHEEL_ROTATION;
   // The axle along the trailer's own axis, from the trailer body's origin.
   const engine::Vec2 origin = frame.apply(trailer->globalPosition());
@@ -75,7 +87,7 @@ bool ReversingGuide::touches(const std::vector<engine::Vec2>& corners) const {
   for (size_t i = 0; i < corners.size(); ++i) {
     const engine::Vec2 a = toGlobal(corners[i]);
     const engine::Vec2 b = toGlobal(corners[(i + 1) % corners.size()]);
-    if (world.raycast(a, b, engine::ALL_LAYERS & ~RIG_LAYERS)) return true;
+    if (world.raycast(a, b, OBSTACLES)) return true;
   }
   return false;
 }

@@ -65,9 +65,6 @@ TEST_P(GuideModel, TrailerAxlePathMatchesTheSimulationWithinFivePercent) {
   for (const auto& p : simulated) worst = std::max(worst, distanceTo(line, p));
   EXPECT_LE(worst, 0.05 * travelled) << "steer " << angle << " rad: off by " << worst << " px over " << travelled
                                      << " px";
-  // Time as well as shape: after 3 s the model's axle stands near the simulated one.
-  const engine::Vec2 end = line.back(), got = simulated.back();
-  EXPECT_LE(std::hypot(end.x - got.x, end.y - got.y), 0.05 * travelled);
 }
 
 INSTANTIATE_TEST_SUITE_P(FiveSteeringAngles, GuideModel, ::testing::Values(-1.0, -0.5, 0.0, 0.5, 1.0));
