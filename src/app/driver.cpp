@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/input_script.h"
+#include "app/replays.h"
 #include "app/run_loop.h"
 #include "app/save_commands.h"
 #include "engine/audio.h"
@@ -81,7 +82,8 @@ int checkAllLevels() {
 
 }  // namespace
 
-int runWithOptions(const Options& options) {
+int runWithOptions(const Options& given) {
+  Options options = given;
   // The script is checked in full before anything starts, so a typo costs no run.
   InputScriptPlayer script;
   if (!options.inputFile.empty()) {
@@ -90,7 +92,23 @@ int runWithOptions(const Options& options) {
       std::fprintf(stderr, "%s%s\n", ERROR_PREFIX, parsed.error.c_str());
       return EXIT_USAGE;
     }
-    script = InputScriptPlayer(std::move(parsed.events));
+    script = InputScriptPlayer(std::move(parsed.events), std::move(parsed.frameDt));
+  }
+  // A replay names its level and screen and runs until it has played out.
+  std::optional<Replay> replay;
+  if (!options.replayFile.empty()) {
+    ParsedReplay parsed = loadReplayFile(options.replayFile);
+    if (!parsed.replay) {
+      std::fprintf(stderr, "%s%s\n", ERROR_PREFIX, parsed.error.c_str());
+      return EXIT_USAGE;
+    }
+    replay = std::move(parsed.replay);
+    options.level.reset();
+    options.width = static_cast<int>(replay->screen.x);
+    options.height = static_cast<int>(replay->screen.y);
+    const uint64_t warmups = (replay->restart ? 1 : 0) + (replay->inputStage ? 0 : 1);
+    // The first frame loads the save record; the replay starts after it.
+    if (!options.frames) options.frames = static_cast<int>(std::min<uint64_t>(1 + warmups + replay->frames, 1u << 30));
   }
 
   applyEnvironment(options);
@@ -130,6 +148,12 @@ int runWithOptions(const Options& options) {
       }
       state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
       engine::Weak<game::Game> weakGame(buildMainScene(tree));
+      if (replay) {
+        // The save record is read during the first frame; the replay starts at its end.
+        engine::callDeferred([&tree, r = *replay] {
+          if (Replays* replays = replaysOf(tree)) replays->play(r);
+        });
+      }
       // Without --level the game opens on its title page.
       if (options.level) {
         LevelChoice choice = *options.level;
@@ -176,6 +200,16 @@ int runWithOptions(const Options& options) {
         // How long the start took, for the player's log and the first-frame benchmark.
         engine::log::line("first frame presented after " + std::to_string(SDL_GetTicks()) + " ms");
       }
+    };
+    hooks.stepFrame = [](engine::SceneTree& t, double dt) {
+      if (Replays* replays = replaysOf(t))
+        replays->stepFrame(t, dt);
+      else
+        t.frame(dt);
+    };
+    hooks.interceptInput = [&tree](const engine::InputEvent& e) {
+      Replays* replays = replaysOf(tree);
+      return replays && replays->interceptInput(e);
     };
     hooks.saveScreenshot = [&](const std::string& path) {
       if (!renderer) return false;

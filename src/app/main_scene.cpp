@@ -1,5 +1,7 @@
 #include "app/main_scene.h"
 
+#include "app/replays.h"
+
 #include "engine/canvas_modulate.h"
 #include "engine/interface_layer.h"
 #include "game/game.h"
@@ -35,7 +37,16 @@ game::Game* buildMainScene(engine::SceneTree& tree) {
   auto* ambient = game->make<engine::CanvasModulate>("ambient", AMBIENT_NIGHT);
   ambient->visible = false;
   game->ambient = ambient;
-  return tree.root()->add(std::move(game));
+  game::Game* added = tree.root()->add(std::move(game));
+  // Last under the root: it records and plays runs and shows the ghost and the guide.
+  tree.root()->add(std::make_unique<Replays>());
+  return added;
+}
+
+Replays* replaysOf(const engine::SceneTree& tree) {
+  for (const auto& child : tree.root()->children())
+    if (auto* r = dynamic_cast<Replays*>(child.get())) return r;
+  return nullptr;
 }
 
 }  // namespace app

@@ -79,6 +79,7 @@ const std::map<std::string, Flag>& flagTable() {
       {"--resources", {1, [](Options& o, const auto& v) { return setString(o.resourcesDir, v[0], "--resources"); }}},
       {"--data-dir", {1, [](Options& o, const auto& v) { return setString(o.dataDir, v[0], "--data-dir"); }}},
       {"--log", {1, [](Options& o, const auto& v) { return setString(o.logFile, v[0], "--log"); }}},
+      {"--replay", {1, [](Options& o, const auto& v) { return setString(o.replayFile, v[0], "--replay"); }}},
       {"--trace", {1, [](Options& o, const auto& v) { return setString(o.traceFile, v[0], "--trace"); }}},
       {"--level",
        {2,
@@ -145,6 +146,7 @@ std::string usageText() {
          "  --fps F                 frame rate (default 60); headless frames last 1/F s\n"
          "  --size WxH              window or headless screen size in pixels (default 1280x720)\n"
          "  --input FILE            scripted input, JSON lines by frame (see docs/input.md)\n"
+         "  --replay FILE           play a recorded run (its level, screen and settings; see docs/input.md)\n"
          "  --trace FILE            JSON lines, one per frame, of the run's state\n"
          "  --screenshot FILE.png   save the last frame as a picture\n"
          "  --resources DIR         read the game's data from DIR\n"

@@ -56,6 +56,8 @@ struct Options {
   // acted on by the game layer.
   std::optional<LevelChoice> level;
   std::string traceFile;
+  // --replay: a recorded run to play (it names its own level and screen).
+  std::string replayFile;
   bool catalogue = false;
   bool saveDump = false;
   std::string saveImportFile;

@@ -20,6 +20,16 @@ void pushScripted(engine::SceneTree& tree, const InputScriptPlayer& script, uint
   for (const auto& e : script.eventsFor(frame)) tree.pushInput(e);
 }
 
+// One frame: the script's length for it when it gives one, through the hook when there is one.
+void stepFrame(engine::SceneTree& tree, const RunHooks& hooks, const InputScriptPlayer& script, uint64_t frame,
+               double dt) {
+  dt = script.dtFor(frame).value_or(dt);
+  if (hooks.stepFrame)
+    hooks.stepFrame(tree, dt);
+  else
+    tree.frame(dt);
+}
+
 void finish(const Options& options, const RunHooks& hooks, const InputScriptPlayer& script, int frames) {
   size_t unplayed = script.countFrom(static_cast<uint64_t>(frames));
   if (unplayed > 0)
@@ -41,7 +51,7 @@ RunResult runHeadless(const Options& options, engine::SceneTree& tree, const Run
   RunResult result;
   while (result.frames < limit && !tree.quitRequested()) {
     pushScripted(tree, script, static_cast<uint64_t>(result.frames));
-    tree.frame(dt);
+    stepFrame(tree, hooks, script, static_cast<uint64_t>(result.frames), dt);
     if (hooks.draw) hooks.draw(tree);
     ++result.frames;
   }
@@ -176,10 +186,11 @@ int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks
         // The key itself is not a menu press.
         continue;
       }
-      for (const auto& ev : input.translate(e)) tree.pushInput(ev);
+      for (const auto& ev : input.translate(e))
+        if (!hooks.interceptInput || !hooks.interceptInput(ev)) tree.pushInput(ev);
     }
     trackWindow(window, kept);
-    tree.frame(dt);
+    stepFrame(tree, hooks, script, static_cast<uint64_t>(frames), dt);
     if (hooks.draw) hooks.draw(tree);
     ++frames;
     // The window manager frames a new window a few frames after it is shown; fit the frame to

@@ -1,5 +1,8 @@
 #include "app/trace.h"
 
+#include "app/main_scene.h"
+#include "app/replays.h"
+
 #include <filesystem>
 
 #include "engine/audio.h"
@@ -77,6 +80,12 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree, const std::vect
     if (auto* truck = gui->currentTruck())
       if (auto* rig = truck->rig()) j["rig"] = vehicle::traceRig(*rig);
     if (auto* bay = gui->currentParking()) j["parking"] = bay->trace();
+  }
+  // The ghost of the best run and the reversing guide, and the replay being watched (null when none).
+  if (const Replays* replays = replaysOf(tree)) {
+    j["ghost"] = replays->traceGhost();
+    j["guide"] = replays->traceGuide();
+    j["replay"] = replays->traceReplay();
   }
   j["sounds"] = traceSounds(global ? global->sfx.get() : nullptr, started);
   return j;

@@ -50,9 +50,15 @@ void SceneTree::frame(double realDt) {
   frameSeconds_ = realDt;
   Input::get().beginFrame();
 
+  inInputStage_ = true;
+  if (observer_.frameStarting) observer_.frameStarting(realDt);
   std::vector<InputEvent> events;
   events.swap(pendingInput_);
-  for (const auto& e : events) dispatchInput(e);
+  for (const auto& e : events) {
+    if (observer_.eventDispatching) observer_.eventDispatching(e);
+    dispatchInput(e);
+  }
+  inInputStage_ = false;
 
   double gameDt = realDt * timeScale_;
   accumulator_ += gameDt;

@@ -99,6 +99,19 @@ class SceneTree {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // Drops the part of a physics tick carried over from earlier frames, so that a run starts on a
+  // whole tick whatever the frames before it were (a replay must tick where the original did).
+  void resetTickPhase() { accumulator_ = 0.0; }
+  // Watches the frames from outside (the replay recorder and player): `frameStarting` runs at the
+  // start of every frame with its real length, `eventDispatching` before each queued event goes out.
+  struct FrameObserver {
+    std::function<void(double realDt)> frameStarting;
+    std::function<void(const InputEvent&)> eventDispatching;
+  };
+  void setFrameObserver(FrameObserver observer) { observer_ = std::move(observer); }
+  // True while the frame's queued input is being dispatched (before its physics ticks).
+  bool inInputStage() const { return inInputStage_; }
+
  private:
   friend class Node;
   void groupAdd(const std::string& group, Node* node);
@@ -126,6 +139,8 @@ class SceneTree {
   std::vector<std::shared_ptr<Tween>> tweens_;
   bool paused_ = false;
   bool quitRequested_ = false;
+  bool inInputStage_ = false;
+  FrameObserver observer_;
   double timeScale_ = 1.0;
   double accumulator_ = 0.0;
   double realTime_ = 0.0;

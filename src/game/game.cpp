@@ -31,6 +31,8 @@ void Game::endRun() {
 
 void Game::beginRun(const Level& level) {
   endRun();
+  // Every run starts on a whole physics tick, so a replay of it ticks where it did.
+  if (auto* t = tree()) t->resetTickPhase();
   RunState::Limits limits;
   limits.maxTime = level.maxTime;
   limits.maxGoals = level.maxGoals;
@@ -77,10 +79,7 @@ void Game::loadLevel(const std::string& levelPack, int levelID) {
 
   // The old level leaves the physics world now, so the new one never meets it; it is freed at
   // the end of the frame.
-  endRun();
-  if (auto* old = currentLevel.get()) old->leaveTreeAndFree();
-  currentLevel.reset();
-  currentLevelPath.clear();
+  unloadLevel();
 
   std::string file = global ? global->levelsFilesPath() + "/" + target : target;
   LoadedLevel loaded = global ? loadLevelIn(global->levelsFilesPath(), target) : loadLevelFile(file);
@@ -101,6 +100,13 @@ void Game::loadLevel(const std::string& levelPack, int levelID) {
   const bool hasInfo = !level->info.empty() && level->info != defaultInfoText;
   // With information the clock waits until the player dismisses it.
   if (!hasInfo) startTimer();
+}
+
+void Game::unloadLevel() {
+  endRun();
+  if (auto* old = currentLevel.get()) old->leaveTreeAndFree();
+  currentLevel.reset();
+  currentLevelPath.clear();
 }
 
 void Game::restartLevel() {

@@ -53,12 +53,30 @@ class Game : public engine::Node2D {
   bool fastForward = false;
   bool fastForwardTimeSkip = false;
 
+  // A replay is being watched: the run is played from a recording, not driven, and nothing of it
+  // is recorded (no progress, no new replay).
+  bool replaying = false;
+  // What the player asked to watch: the best recorded run of a level, the run just finished, or
+  // the level's shipped solution ("show me").
+  enum class ReplayKind { Best, LastRun, Solution };
+  struct ReplayRequest {
+    ReplayKind kind = ReplayKind::Best;
+    std::string pack;
+    int index = 0;
+  };
+  // The interface asks for a replay; the driver, which owns the frames, answers.
+  void requestReplay(ReplayKind kind, const std::string& pack, int index) { replayRequested.emit({kind, pack, index}); }
+  engine::Signal<ReplayRequest> replayRequested;
+
   // The run in play: a fresh one at every level start and restart; null before the first level
   // and after a level failed to load.
   RunState* run() const;
 
   // Loads the level; with an empty pack or the index -1 restarts the level in play.
   void loadLevel(const std::string& levelPack = "", int levelID = -1);
+  // Takes the level in play away (its rig leaves the physics world at once), so that the next
+  // loadLevel reads the file afresh even for the same level.
+  void unloadLevel();
   // Restarts the level in play; does nothing when none is.
   void restartLevel();
   // Resets the level in play.

@@ -479,6 +479,8 @@ void GUI::onRunStarted(bool restart) {
       engine::CONNECT_DEFAULT, this);
   r->resultsDue.connect(
       [this](const game::RunState::Results& res) {
+        // A replay's park is no progress of the player's.
+        if (game::Game* g = game(); g && g->replaying) return;
         levelFinished->openResults(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
         resultsReady.emit(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
       },

@@ -214,7 +214,7 @@ void Global::loadFromFiles() {
 
 void Global::save() {
   const SaveValue& record = savegame.record();
-  if (record.empty()) return;
+  if (record.empty() || savegame.savesHeld()) return;
   auto shared = record.find("sharedShapshotEnabled");
   if (cloudSave && shared != record.end() && *shared == true) cloudSave->saveSnapshot(record);
   // Sealed here, so the writer never touches the record while the game changes it.

@@ -39,7 +39,7 @@ bool SaveRecord::replaceRecord(SaveValue record) {
 }
 
 void SaveRecord::save() {
-  if (saveHook_) saveHook_();
+  if (saveHook_ && !held_) saveHook_();
 }
 
 void SaveRecord::erase(const std::string& key) {

@@ -1,5 +1,5 @@
 // tools/autopilot: finds, for every shipped level, an input script that parks the rig with three
-// stars and no impact, and writes it under tests/solutions. Run it with --help.
+// stars and no impact, and writes it under resources/Resources/solutions. Run it with --help.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +28,8 @@ namespace {
 constexpr const char* USAGE = R"(usage: autopilot [options] [LEVEL...]
 
 Finds the inputs that solve Varnock's levels and writes them as input scripts (docs/input.md):
-one file per level, tests/solutions/<pack>/levelN.jsonl, which the solutions_tests replay.
+one file per level, resources/Resources/solutions/<pack>/levelN.jsonl, which the solutions_tests
+replay and the game plays for "show me".
 LEVEL is "PACK/levelN" (for example "NORMAL CAMPAIGN DIFFICULTY/level2"); without one, every
 level of the catalogue is flown.
 
@@ -96,7 +97,7 @@ Options:
   --plan-time S    the planner gives up after S seconds on a level (default 120); it prints a
                    progress line (nodes expanded, elapsed time) every 5 s
   --plans FILE     plan file (default: the source tree's tools/autopilot/plans.json)
-  --out DIR        where the scripts go (default: the source tree's tests/solutions)
+  --out DIR        where the scripts go (default: the source tree's resources/Resources/solutions)
   --check          replay the scripts already in --out instead of flying; exit 1 on a failure
   --overview DIR   also draw each level from above with the paths and the axles' tracks,
                    DIR/<pack>_levelN.png
@@ -109,7 +110,7 @@ Options:
                    bottom quarter, keys for the gas), buttons (pedals and a finger turning the
                    wheel), steer_buttons (pedals and the wheel's steer buttons), gamepad (stick,
                    D-pad and A); keyboard is the default. The scheme is set in the save record
-                   before the level starts; scripts go to --out/schemes/NAME/<pack>/levelN.jsonl
+                   before the level starts; scripts go to tests/solutions/schemes/NAME/<pack>/levelN.jsonl
   --dry-run        fly and verify, but write no script
   --verbose        print the rig's proportions and a line per second of driving
   --help           print this text
@@ -125,7 +126,7 @@ struct LevelId {
 
 struct Settings {
   std::string plans = VARNOCK_SOURCE_DIR "/tools/autopilot/plans.json";
-  std::string out = VARNOCK_SOURCE_DIR "/tests/solutions";
+  std::string out = VARNOCK_SOURCE_DIR "/resources/Resources/solutions";
   std::string overview;
   std::string scheme = "keyboard";
   bool check = false, dryRun = false, verbose = false, hand = false, hints = false;
@@ -161,7 +162,7 @@ std::vector<LevelId> allLevels() {
 long frameLimit() { return 60L * 700; }
 
 std::string scriptPath(const Settings& s, const LevelId& id) {
-  const std::string root = s.scheme == "keyboard" ? s.out : s.out + "/schemes/" + s.scheme;
+  const std::string root = s.scheme == "keyboard" ? s.out : VARNOCK_SOURCE_DIR "/tests/solutions/schemes/" + s.scheme;
   return root + "/" + id.pack + "/level" + std::to_string(id.index) + ".jsonl";
 }
 
