@@ -96,7 +96,7 @@ int intProperty(const TiledObject& o, std::string_view name, int fallback, int l
                 const LevelBuildContext& ctx) {
   const std::int64_t v = o.properties.getInt(name, fallback);
   if (v >= lo && v <= hi) return static_cast<int>(v);
-  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + std::to_string(v) + " is not from " +
+  engine::log::warning(describe(o, ctx) + ": " + std::string(name) + " " + std::to_string(v) + " is not from " +
                     std::to_string(lo) + " to " + std::to_string(hi) + ", taken as " + std::to_string(fallback));
   return fallback;
 }
@@ -109,7 +109,7 @@ double floatProperty(const TiledObject& o, std::string_view name, double fallbac
                      const LevelBuildContext& ctx) {
   const double v = o.properties.getFloat(name, fallback);
   if (std::isfinite(v) && v >= lo && v <= hi) return v;
-  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + numberText(v) + " is not from " +
+  engine::log::warning(describe(o, ctx) + ": " + std::string(name) + " " + numberText(v) + " is not from " +
                     numberText(lo) + " to " + numberText(hi) + ", taken as " + numberText(fallback));
   return fallback;
 }
@@ -150,7 +150,7 @@ std::vector<engine::Vec2> fillPoints(const TiledObject& o) {
 }
 
 NodePtr refuse(const TiledObject& o, const LevelBuildContext& ctx, const std::string& why) {
-  engine::log::line(describe(o, ctx) + " skipped: " + why);
+  engine::log::warning(describe(o, ctx) + " skipped: " + why);
   return nullptr;
 }
 
@@ -299,7 +299,7 @@ NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
   } else if (mode == "kinematic") {
     node->setMode(engine::BodyMode::Kinematic);
   } else if (mode != "dynamic") {
-    engine::log::line(describe(o, ctx) + ": unknown mode \"" + mode + "\", taken as dynamic");
+    engine::log::warning(describe(o, ctx) + ": unknown mode \"" + mode + "\", taken as dynamic");
   }
   node->setMass(floatProperty(o, "mass", PropBody::DEFAULT_MASS, MIN_PROP_MASS, MAX_PROP_MASS, ctx));
   // Any negative damping selects the world's; only its size is bounded.

@@ -132,7 +132,7 @@ void Global::load_save() {
 
 void Global::loadFromFiles() {
   if (++loadPasses_ > MAX_LOAD_PASSES) {
-    debug_log("save files cannot be replaced; going on with a fresh record");
+    engine::log::error("save files cannot be replaced; going on with a fresh record");
     init_save();
     return;
   }
@@ -145,9 +145,9 @@ void Global::loadFromFiles() {
     return;
   }
   if (!stored.ok()) {
-    debug_log("ERROR OPENING SAVEGAME " + std::to_string(saveErrorCode(stored.error)) + " (" +
+    engine::log::error("ERROR OPENING SAVEGAME " + std::to_string(saveErrorCode(stored.error)) + " (" +
               saveErrorText(stored.error) + ")");
-    debug_log("Assuming hasn't played");
+    engine::log::warning("Assuming hasn't played");
     init_save();
     save();
     return;
@@ -156,7 +156,7 @@ void Global::loadFromFiles() {
 
   const SaveValue& version = savegame.get_save_var("version");
   if (!version.is_number()) {
-    debug_log("savegame.version not detected");
+    engine::log::warning("savegame.version not detected");
     patch_save();
     return;
   }
