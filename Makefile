@@ -76,10 +76,11 @@ kill-test: build
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
-# A release build without tests, for /usr, packed by CPack; then lintian (scripts/check-deb).
+# A release build without tests, for /usr (the program in /usr/games, as Debian keeps games),
+# packed by CPack; then lintian (scripts/check-deb).
 deb: deps
 	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BUILD_TESTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr -DVARNOCK_RESOURCE_DIR=/usr/share/varnock
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DVARNOCK_RESOURCE_DIR=/usr/share/varnock
 	cmake --build $(DEB_DIR) -j $(JOBS)
 	rm -f $(DEB_DIR)/varnock_*.deb
 	cd $(DEB_DIR) && cpack -G DEB

@@ -117,7 +117,7 @@ TEST(Options, UsageNamesEveryFlag) {
   std::string usage = usageText();
   for (const char* flag : {"--level", "--headless", "--frames", "--fps", "--size", "--input", "--trace",
                            "--screenshot", "--resources", "--data-dir", "--log", "--catalogue", "--save-dump",
-                           "--save-import", "--check-levels", "--sandbox", "--version", "--help"})
+                           "--save-import", "--check-levels", "--sandbox", "--version", "--help", "--level-file", "--log-level"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
