@@ -6,6 +6,8 @@
 # make kill-test  SIGKILL a saving game KILLS times; the record must load after each
 # make install  installs the game under PREFIX (default /usr/local); DESTDIR works as usual
 # make deb  builds the Debian package in build-deb/ and checks it with lintian
+# make solutions  plan and record every level's solution script with the motion planner
+#                 (LEVEL="PACK/levelN" for one; PLAN_TIME seconds per level, default 120)
 SANITIZE ?= 0
 # DEBUG_INFO=0 builds the same code without debug information (CI, where nobody debugs: a
 # clean build takes a third less time, and the code and so the physics stay bit for bit the same).
@@ -31,7 +33,10 @@ KILLS ?= 1000
 PREFIX ?= /usr/local
 DEB_DIR ?= build-deb
 
-.PHONY: all deps configure build run test clean fuzz-build fuzz fuzz-test soak kill-test install deb
+LEVEL ?=
+PLAN_TIME ?= 120
+
+.PHONY: all deps configure build run test clean solutions fuzz-build fuzz fuzz-test soak kill-test install deb
 
 all: build
 
@@ -51,6 +56,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+solutions: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target autopilot
+	./$(BUILD_DIR)/tools/autopilot --plan-time $(PLAN_TIME) $(if $(LEVEL),"$(LEVEL)")
 
 # -O1 with line tables only: the instrumented build compiles about twice as fast as with full
 # debug information, and its reports still name every file and line.

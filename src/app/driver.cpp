@@ -210,6 +210,7 @@ int runWithOptions(const Options& options) {
 
     const int limit = options.frameLimit();
     RunHooks hooks;
+    bool firstPresented = false;
     hooks.windowCreated = [&](SDL_Window* window) {
       // Only a player at a window may have a link opened by the system.
       hud::allowSystemLinks(true);
@@ -230,6 +231,11 @@ int runWithOptions(const Options& options) {
       renderer->clear();
       renderer->drawScene(t);
       renderer->present();
+      if (!firstPresented && !renderer->isHeadless()) {
+        firstPresented = true;
+        // How long the start took, for the player's log and the first-frame benchmark.
+        engine::log::line("first frame presented after " + std::to_string(SDL_GetTicks()) + " ms");
+      }
     };
     hooks.saveScreenshot = [&](const std::string& path) {
       if (!renderer) return false;

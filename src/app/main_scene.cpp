@@ -4,6 +4,8 @@
 #include "engine/interface_layer.h"
 #include "game/game.h"
 #include "hud/gui.h"
+#include "services/game_center.h"
+#include "services/gps.h"
 #include "sound/sfx.h"
 #include "state/global.h"
 #include "world/backlight_gradient.h"
@@ -23,9 +25,12 @@ game::Game* buildMainScene(engine::SceneTree& tree) {
   auto* layer = game->make<engine::InterfaceLayer>("gui");
   layer->add(std::make_unique<hud::GUI>());
   game->add(std::make_unique<sound::Sfx>());
-  // The games-service and Game Center nodes have nothing to do on desktop.
-  game->make<engine::Node>("gps");
-  game->make<engine::Node>("gameCenter");
+  // The games service is switched on for every build; where the platform has no plugin (every
+  // desktop) the node says so once at start and does nothing.
+  auto* gps = game->add(std::make_unique<services::GPS>());
+  gps->enabled = true;
+  game->gps = gps;
+  game->gameCenter = game->add(std::make_unique<services::GameCenter>());
   game->backlightGradient = game->add(std::make_unique<world::BacklightGradient>());
   auto* ambient = game->make<engine::CanvasModulate>("ambient", AMBIENT_NIGHT);
   ambient->visible = false;

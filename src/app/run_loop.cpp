@@ -114,6 +114,9 @@ int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks
   uint64_t last = SDL_GetPerformanceCounter();
   double dt = targetFrame;
   while ((limit == 0 || frames < limit) && !tree.quitRequested()) {
+    // Opening the sound device takes up to a tenth of a second: it waits until the first frame
+    // is on screen.
+    if (frames == 1) engine::Audio::openDevice();
     pushScripted(tree, script, static_cast<uint64_t>(frames));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -185,7 +188,6 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
     return result;
   }
   setWindowIcon(window);
-  engine::Audio::openDevice();
   WindowState kept{size.width, size.height, std::nullopt, std::nullopt, last && last->fullscreen};
   result.frames = windowFrames(options, tree, hooks, script, window, kept);
   if (!statePath.empty()) {

@@ -71,6 +71,12 @@ bool NullAudioBackend::isPlaying(const std::string& path) const {
   return std::any_of(voices_.begin(), voices_.end(), [&](const auto& v) { return sounds_[v.second.sound] == path; });
 }
 
+std::vector<NullAudioBackend::Sounding> NullAudioBackend::sounding() const {
+  std::vector<Sounding> out;
+  for (const auto& [serial, v] : voices_) out.push_back({sounds_[v.sound], v.volume, v.loop});
+  return out;
+}
+
 int NullAudioBackend::playingCount() const { return static_cast<int>(voices_.size()); }
 
 int NullAudioBackend::volume(AudioVoice voice) const {

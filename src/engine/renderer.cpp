@@ -48,9 +48,18 @@ std::unique_ptr<Renderer> Renderer::fromWindow(SDL_Window* window) {
   r->window_ = window;
   r->ownsWindow_ = false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The software renderer draws into the window's surface. Left on, this hint makes SDL show
+  // that surface through a hidden OpenGL renderer: a copy each frame and about 100 MB more.
+  // It must be set before the window's surface is first made.
+  auto plainFramebuffer = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && SDL_strcasecmp(chosen, "software") == 0) plainFramebuffer();
   SDL_Renderer* sdl =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl) {
+    plainFramebuffer();
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r->makeCanvas(sdl)) {
     log::error(std::string("renderer: cannot make a renderer: ") + SDL_GetError());
     return nullptr;

@@ -12,6 +12,10 @@
 namespace engine {
 class CanvasModulate;
 }
+namespace services {
+class GPS;
+class GameCenter;
+}  // namespace services
 namespace world {
 class BacklightGradient;
 }
@@ -42,6 +46,9 @@ class Game : public engine::Node2D {
   // the cab (children of the game scene).
   engine::Weak<world::BacklightGradient> backlightGradient;
   engine::Weak<engine::CanvasModulate> ambient;
+  // The games-service and Game Center nodes (children of the game scene).
+  engine::Weak<services::GPS> gps;
+  engine::Weak<services::GameCenter> gameCenter;
   // Fast-forward lasts across pauses, restarts and level changes; the clock counts every second
   // tick while it is on.
   bool fastForward = false;

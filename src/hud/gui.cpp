@@ -755,6 +755,8 @@ void GUI::buildMenus() {
   windowSettings->popup = popup;
   windowSettings->controlsChanged.connect([this] { updateControls(); });
   windowSettings->linkRequested.connect([](const std::string& url) { openWebLink(url); });
+  // The phones' rate row asks at once, whatever the rating schedule says.
+  windowSettings->review->pressed.connect([this] { rateGame->open(); });
   // Muting silences everything at once; the sound node reads the setting at every call after.
   windowSettings->muted.connect([] {
     if (auto* g = state::Global::instance())

@@ -51,14 +51,28 @@ std::string writeErrorLine(SaveError error) {
   return "ERROR WRITING SAVEGAME" + std::to_string(saveErrorCode(error)) + " (" + saveErrorText(error) + ")";
 }
 
+SaveError writeSealedRecord(const SavePaths& paths, std::string_view sealed) {
+  // The temporary file only has to be whole after a crash of the program: the main file is read
+  // first and is flushed, so it alone carries the guarantee against a power loss.
+  SaveError error = replaceFile(paths.temp, sealed);
+  // The main file is touched only once the temporary file holds the record.
+  if (error == SaveError::None) error = writeFileDurably(paths.main, sealed);
+  return error;
+}
+
 SaveError writeStoredRecord(const SavePaths& paths, const SaveValue& record, std::string_view passphrase) {
   SealedBytes sealed = sealValue(record, passphrase);
   SaveError error = sealed.error;
-  if (error == SaveError::None) error = writeFileDurably(paths.temp, sealed.bytes);
-  // The main file is touched only once the temporary file holds the record.
-  if (error == SaveError::None) error = writeFileDurably(paths.main, sealed.bytes);
+  if (error == SaveError::None) error = writeSealedRecord(paths, sealed.bytes);
   if (error != SaveError::None) engine::log::error(writeErrorLine(error));
   return error;
+}
+
+bool storedFilesMatch(const SavePaths& paths) {
+  FileBytes main = readContainerFile(paths.main);
+  if (!main.ok()) return false;
+  FileBytes temp = readContainerFile(paths.temp);
+  return temp.ok() && temp.bytes == main.bytes;
 }
 
 SaveError removeStoredRecord(const SavePaths& paths) {

@@ -13,6 +13,8 @@
 #include "engine/scene_tree.h"
 #include "engine/timer.h"
 #include "game/game.h"
+#include "services/game_center.h"
+#include "services/gps.h"
 #include "state/gamepad_bindings.h"
 #include "state/global.h"
 #include "windows/popup_window.h"
@@ -177,6 +179,7 @@ WindowSettings::WindowSettings() : WindowBase("windowSettings") {
     if (flag("mute", false)) muted.emit();
   });
   haptic->pressed.connect([this] { toggle("haptic", true); });
+  signIn->pressed.connect([this] { onSignInPressed(); });
   resetBtn->pressed.connect([this] { onResetProgress(); });
   aboutBtn->pressed.connect([this] { showAbout(); });
   licenceBtn->pressed.connect([this] { linkRequested.emit(state::Global::EULA_URL()); });
@@ -448,6 +451,52 @@ void WindowSettings::refreshPanel() {
                  : i < static_cast<int>(gamepad_setup.size()) ? ROW_DONE
                                                              : ROW_LATER;
   }
+}
+
+void WindowSettings::ready() {
+  WindowBase::ready();
+  updateSignedIn();
+}
+
+void WindowSettings::updateSignedIn() {
+  state::Global* g = global();
+  game::Game* game = g ? g->game.get() : nullptr;
+  if (!game) {
+    // The game node registers itself after the interface has started.
+    if (engine::SceneTree* t = tree()) {
+      engine::Weak<WindowSettings> self(this);
+      t->createTimer(SIGN_IN_RETRY, false, true, this)->timeout.connect([self] {
+        if (auto* w = self.get()) w->updateSignedIn();
+      });
+    }
+    return;
+  }
+  const std::string platform = state::Global::platformName();
+  if (platform == "iOS") {
+    services::GameCenter* gc = game->gameCenter.get();
+    signIn->setText(gc && gc->is_signed_in() ? "GAME CENTER SIGN OUT" : "GAME CENTER SIGN IN");
+    return;
+  }
+  if (platform != "Android") return;
+  services::GPS* gps = game->gps.get();
+  if (gps && listenedGps_.get() != gps) {
+    listenedGps_ = gps;
+    gps->signedInChanged.connect([this] { updateSignedIn(); }, engine::CONNECT_DEFAULT, this);
+  }
+  // Without the games service there is nothing to sign in to.
+  const bool shown = gps && gps->hasGamesService();
+  if (signIn->visible != shown) {
+    signIn->visible = shown;
+    announceLayout();
+  }
+  signIn->setText(gps && gps->is_signed_in() ? "GOOGLE PLAY SIGN OUT" : "GOOGLE PLAY SIGN IN");
+}
+
+void WindowSettings::onSignInPressed() {
+  if (state::Global::platformName() != "Android") return;
+  state::Global* g = global();
+  game::Game* game = g ? g->game.get() : nullptr;
+  if (services::GPS* gps = game ? game->gps.get() : nullptr) gps->toggleSignIn();
 }
 
 void WindowSettings::process(double dt) {
