@@ -206,8 +206,11 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
 }  // namespace
 
 std::string missingDisplay() {
+#if defined(__unix__) && !defined(__APPLE__)
+  // Only X11 and Wayland desktops name their display in the environment.
   if (hasEnv("SDL_VIDEODRIVER")) return {};
   if (!hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY")) return NO_DISPLAY_TEXT;
+#endif
   return {};
 }
 
