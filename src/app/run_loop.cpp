@@ -149,13 +149,29 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
                     const InputScriptPlayer& script) {
   RunResult result;
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+#if defined(__unix__) && !defined(__APPLE__)
+  // An X11 session without Wayland: SDL's Wayland probe would only print noise before it fails.
+  if (!hasEnv("SDL_VIDEODRIVER") && hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-    engine::log::error(std::string("window cannot be opened: ") + SDL_GetError());
-    result.exitCode = 1;
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display && !hasEnv("SDL_VIDEODRIVER")) {
+      engine::log::error("no display found (none answers at DISPLAY=" + std::string(display) +
+                         "), so the window cannot be opened; use --headless to run without one");
+      result.exitCode = EXIT_NO_DISPLAY;
+    } else {
+      engine::log::error(std::string("window cannot be opened: ") + SDL_GetError());
+      result.exitCode = 1;
+    }
     return result;
   }
   if (!hasEnv("SDL_VIDEODRIVER") && isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
-    engine::log::error(std::string(NO_DISPLAY_TEXT) + " (SDL found only its " + SDL_GetCurrentVideoDriver() + " driver)");
+    const char* display = std::getenv("DISPLAY");
+    engine::log::error(std::string("no display found (") +
+                       (display && *display ? "none answers at DISPLAY=" + std::string(display)
+                                            : std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() + " driver") +
+                       "), so the window cannot be opened; use --headless to run without one");
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     result.exitCode = EXIT_NO_DISPLAY;
     return result;

@@ -163,6 +163,14 @@ TEST_F(DriverTest, NoDisplayFailsInOneLineWhileHeadlessRuns) {
   // Nothing was started, so nothing was kept.
   EXPECT_FALSE(fs::exists(dir + "/data/window.json"));
 
+  // A display that does not answer is no display either (no X server listens at :4711).
+  Outcome dead = run("--frames 2" + data, "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4711 ");
+  EXPECT_EQ(dead.code, EXIT_NO_DISPLAY);
+  EXPECT_NE(dead.err.find("error: no display found (none answers at DISPLAY=:4711), so the window cannot be opened; "
+                          "use --headless to run without one\n"),
+            std::string::npos)
+      << dead.err;
+
   Outcome headless = run("--headless --frames 2 --level-file '" + std::string(VARNOCK_TEST_FIXTURES) +
                              "/authoring/first.tmj'" + data,
                          noDisplay);
