@@ -99,6 +99,85 @@ void trackWindow(SDL_Window* window, WindowState& state) {
   state.y = y;
 }
 
+// How long a new window waits for the window manager to tell the size of its frame, and for it
+// to frame the window before a move.
+constexpr int BORDER_TRIES = 10;
+constexpr uint32_t BORDER_WAIT_MS = 10;
+constexpr uint32_t BORDER_SETTLE_MS = 50;
+// Frames a new window waits for its frame before the game stops looking (half a second).
+constexpr int FIT_FRAMES = 30;
+
+// The frame the window manager draws around a window (title bar, borders) is known only once the
+// window is shown; with it counted, a window that would reach past the screen's usable area
+// shrinks again and moves to its middle. Returns the window's inside size. `fresh`: the window was
+// only just shown.
+Size keepFrameOnScreen(SDL_Window* window, Size size, bool fresh, int tries = BORDER_TRIES,
+                       bool* framed = nullptr) {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) != 0) return size;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool known = false;
+  for (int t = 0; t < tries && !known; ++t) {
+    SDL_PumpEvents();
+    known = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0;
+    if (!known && t + 1 < tries) SDL_Delay(BORDER_WAIT_MS);
+  }
+  if (framed) *framed = known;
+  // Asked once, without waiting: no frame yet, so nothing to fit; the caller asks again later.
+  if (!known && tries == 1) return size;
+  const Size inner = fitToScreen(size, {usable.w - left - right, usable.h - top - bottom});
+  // A window manager puts the frame's corner where a window only just shown is asked to go, and
+  // a window it framed before by its inside (seen with openbox).
+  const int shiftX = fresh ? 0 : left, shiftY = fresh ? 0 : top;
+  int px = 0, py = 0;
+  SDL_GetWindowPosition(window, &px, &py);
+  const int frameX = px - shiftX, frameY = py - shiftY;
+  const bool frameOnScreen = frameX >= usable.x && frameY >= usable.y &&
+                             frameX + left + inner.width + right <= usable.x + usable.w &&
+                             frameY + top + inner.height + bottom <= usable.y + usable.h;
+  if (inner == size && frameOnScreen) return size;
+  SDL_SetWindowSize(window, inner.width, inner.height);
+  // The window manager takes a move only once it has framed the window; give it a moment.
+  SDL_PumpEvents();
+  SDL_Delay(BORDER_SETTLE_MS);
+  SDL_SetWindowPosition(window, usable.x + shiftX + (usable.w - left - right - inner.width) / 2,
+                        usable.y + shiftY + (usable.h - top - bottom - inner.height) / 2);
+  SDL_PumpEvents();
+  return inner;
+}
+
+void toggleFullscreen(SDL_Window* window, WindowState& kept) {
+  trackWindow(window, kept);
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    engine::log::warning(std::string("fullscreen cannot be switched: ") + SDL_GetError());
+    return;
+  }
+  // A window that started on the whole screen has no windowed size of its own yet: it comes back
+  // at the kept one.
+  if (full && kept.width > 0 && kept.height > 0) {
+    SDL_SetWindowSize(window, kept.width, kept.height);
+    const Size fitted = keepFrameOnScreen(window, {kept.width, kept.height}, false);
+    kept.width = fitted.width;
+    kept.height = fitted.height;
+  }
+}
+
+// A script drives a window as a player would: F11 switches the whole screen and a resize
+// resizes the window itself (its Resize event then comes from SDL); the rest goes to the tree.
+void pushScriptedToWindow(engine::SceneTree& tree, const InputScriptPlayer& script, uint64_t frame,
+                          SDL_Window* window, WindowState& kept) {
+  for (const auto& e : script.eventsFor(frame)) {
+    if (e.type == engine::InputEvent::Type::Key && e.key == SDLK_F11) {
+      if (e.pressed && !e.echo) toggleFullscreen(window, kept);
+    } else if (e.type == engine::InputEvent::Type::Resize) {
+      SDL_SetWindowSize(window, static_cast<int>(e.position.x), static_cast<int>(e.position.y));
+    } else {
+      tree.pushInput(e);
+    }
+  }
+}
+
 int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks& hooks,
                  const InputScriptPlayer& script, SDL_Window* window, WindowState& kept) {
   engine::SdlInput input;
@@ -113,18 +192,16 @@ int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks
   int frames = 0;
   uint64_t last = SDL_GetPerformanceCounter();
   double dt = targetFrame;
+  int fitFrames = FIT_FRAMES;
   while ((limit == 0 || frames < limit) && !tree.quitRequested()) {
     // Opening the sound device takes up to a tenth of a second: it waits until the first frame
     // is on screen.
     if (frames == 1) engine::Audio::openDevice();
-    pushScripted(tree, script, static_cast<uint64_t>(frames));
+    pushScriptedToWindow(tree, script, static_cast<uint64_t>(frames), window, kept);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (isFullscreenToggle(e)) {
-        trackWindow(window, kept);
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-          engine::log::warning(std::string("fullscreen cannot be switched: ") + SDL_GetError());
+        toggleFullscreen(window, kept);
         // The key itself is not a menu press.
         continue;
       }
@@ -134,6 +211,19 @@ int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks
     tree.frame(dt);
     if (hooks.draw) hooks.draw(tree);
     ++frames;
+    // The window manager frames a new window a few frames after it is shown; fit the frame to
+    // the screen then, asking once a frame instead of holding up the first picture.
+    if (fitFrames > 0 && !(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+      bool framed = false;
+      const Size fitted = keepFrameOnScreen(window, {kept.width, kept.height}, true, 1, &framed);
+      if (framed) {
+        kept.width = fitted.width;
+        kept.height = fitted.height;
+        fitFrames = 0;
+      } else {
+        --fitFrames;
+      }
+    }
 
     // Vsync normally paces us; without it, wait out the rest of the frame so we do not spin.
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / frequency;
@@ -204,6 +294,8 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
     return result;
   }
   setWindowIcon(window);
+  engine::log::line("window: " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                    (flags & SDL_WINDOW_FULLSCREEN_DESKTOP ? ", fullscreen" : ", windowed"));
   WindowState kept{size.width, size.height, std::nullopt, std::nullopt, last && last->fullscreen};
   result.frames = windowFrames(options, tree, hooks, script, window, kept);
   if (!statePath.empty()) {

@@ -125,12 +125,14 @@ bool SceneDrawer::ensureTargets(Canvas& canvas, int w, int h) {
     releaseTargets();
     return false;
   }
+  // A light map smaller than the screen is stretched smoothly, not in blocks.
+  SDL_SetTextureScaleMode(lightMap_, SDL_ScaleModeLinear);
   targetW_ = w;
   targetH_ = h;
   return true;
 }
 
-void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& view, Vec2 screenSize) {
+void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& fullView, Vec2 screenSize) {
   CanvasModulate* filter = nullptr;
   for (Node* n : tree.nodesInGroup(CanvasModulate::GROUP)) {
     auto* cm = static_cast<CanvasModulate*>(n);
@@ -141,8 +143,12 @@ void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& view,
   }
   // Without a filter the light map would be all white: nothing to do.
   if (!filter) return;
-  int w = static_cast<int>(screenSize.x), h = static_cast<int>(screenSize.y);
-  if (w <= 0 || h <= 0 || !ensureTargets(canvas, w, h)) return;
+  // On a slow machine the light map is drawn smaller and stretched over the screen.
+  const double scale = tree.renderScale();
+  const Affine view = Affine::scaling({scale, scale}) * fullView;
+  screenSize = screenSize * scale;
+  int w = std::max(1, static_cast<int>(std::lround(screenSize.x))), h = std::max(1, static_cast<int>(std::lround(screenSize.y)));
+  if (screenSize.x <= 0 || screenSize.y <= 0 || !ensureTargets(canvas, w, h)) return;
   SDL_Renderer* r = canvas.sdl();
   stats_.lightPass = true;
 

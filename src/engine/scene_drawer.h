@@ -49,7 +49,7 @@ class SceneDrawer {
   void collect(Node* node, const Affine& parent, Color modulate, int z, std::vector<Item>& items,
                std::vector<CanvasLayer*>* layers);
   void drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view);
-  void lightPass(SceneTree& tree, Canvas& canvas, const Affine& view, Vec2 screenSize);
+  void lightPass(SceneTree& tree, Canvas& canvas, const Affine& fullView, Vec2 screenSize);
   bool ensureTargets(Canvas& canvas, int w, int h);
 
   SDL_Texture* lightMap_ = nullptr;

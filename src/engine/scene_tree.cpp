@@ -47,6 +47,7 @@ PhysicsWorld& SceneTree::physics() {
 
 void SceneTree::frame(double realDt) {
   if (realDt < 0.0) realDt = 0.0;
+  frameSeconds_ = realDt;
   Input::get().beginFrame();
 
   std::vector<InputEvent> events;

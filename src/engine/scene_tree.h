@@ -2,6 +2,7 @@
 // timers and tweens, deferred calls and frees, in that order every frame.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,13 @@ class SceneTree {
   uint64_t msecSinceStart() const { return static_cast<uint64_t>(std::llround(realTime_ * 1000.0)); }
   // Game seconds since the tree was made, not counting paused time.
   double gameTime() const { return gameTime_; }
+  // Real seconds of the frame in progress (or the last one, between frames).
+  double lastFrameSeconds() const { return frameSeconds_; }
+
+  // The light map's size as a fraction of the screen's (0.1 to 1): a slow machine draws the
+  // lights at a lower resolution. The renderer reads it every frame.
+  double renderScale() const { return renderScale_; }
+  void setRenderScale(double scale) { renderScale_ = std::clamp(scale, 0.1, 1.0); }
 
   // A timer of `seconds` game seconds. With an owner it is dropped when the owner is freed.
   std::shared_ptr<Timer> createTimer(double seconds, bool repeat = false, bool whilePaused = false,
@@ -121,6 +129,8 @@ class SceneTree {
   double timeScale_ = 1.0;
   double accumulator_ = 0.0;
   double realTime_ = 0.0;
+  double frameSeconds_ = 0.0;
+  double renderScale_ = 1.0;
   double gameTime_ = 0.0;
   uint64_t frames_ = 0;
   uint64_t ticks_ = 0;

@@ -112,6 +112,26 @@ TEST_F(DriverTest, WindowRunLogsToTheDataFolder) {
   EXPECT_NE(engine::files::readText(dir + "/data/varnock.log").value_or("").find(line), std::string::npos);
 }
 
+TEST_F(DriverTest, ASecondStartRestoresTheWindowSizeAndTheWholeScreen) {
+  // The player makes the window 900 x 700, then presses F11 and quits.
+  const std::string script = dir + "/window.jsonl";
+  std::ofstream(script) << "{\"frame\":1,\"resize\":[900,700]}\n"
+                           "{\"frame\":3,\"key\":\"F11\",\"pressed\":true}\n"
+                           "{\"frame\":4,\"key\":\"F11\",\"pressed\":false}\n";
+  const std::string common = " --fps 1000 --resources '" + dir + "/missing' --data-dir '" + dir + "/data'";
+  Outcome first = run("--frames 6" + common + " --input '" + script + "'");
+  if (first.err.find("window cannot be opened") != std::string::npos) GTEST_SKIP() << first.err;
+  ASSERT_EQ(first.code, 0) << first.err;
+  Outcome second = run("--frames 2" + common);
+  ASSERT_EQ(second.code, 0) << second.err;
+  EXPECT_NE(second.err.find("window: 900x700, fullscreen"), std::string::npos) << second.err;
+  // Back to a window with F11: the third start opens at the kept size, windowed.
+  std::ofstream(script, std::ios::trunc) << "{\"frame\":1,\"key\":\"F11\",\"pressed\":true}\n";
+  ASSERT_EQ(run("--frames 3" + common + " --input '" + script + "'").code, 0);
+  Outcome third = run("--frames 2" + common);
+  EXPECT_NE(third.err.find("window: 900x700, windowed"), std::string::npos) << third.err;
+}
+
 TEST_F(DriverTest, LogFlagOverridesTheLogFile) {
   Outcome r = run("--headless --sandbox --resources '" + dir + "/missing' --log '" + dir + "/run.log'");
   EXPECT_EQ(r.code, 0);
