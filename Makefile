@@ -4,6 +4,8 @@
 # make fuzz-test  the tests on that build
 # make soak  random input on every shipped level on that build, SOAK_FRAMES frames
 # make kill-test  SIGKILL a saving game KILLS times; the record must load after each
+# make install  installs the game under PREFIX (default /usr/local); DESTDIR works as usual
+# make deb  builds the Debian package in build-deb/ and checks it with lintian
 # make solutions  plan and record every level's solution script with the motion planner
 #                 (LEVEL="PACK/levelN" for one; PLAN_TIME seconds per level, default 120)
 SANITIZE ?= 0
@@ -28,11 +30,13 @@ FUZZ_CC ?= clang-14
 SOAK_FRAMES ?= 200000
 SOAK_JOBS ?= 2
 KILLS ?= 1000
+PREFIX ?= /usr/local
+DEB_DIR ?= build-deb
 
 LEVEL ?=
 PLAN_TIME ?= 120
 
-.PHONY: all deps configure build run test clean solutions fuzz-build fuzz fuzz-test soak kill-test
+.PHONY: all deps configure build run test clean solutions fuzz-build fuzz fuzz-test soak kill-test install deb
 
 all: build
 
@@ -78,5 +82,18 @@ soak: fuzz-build
 kill-test: build
 	./$(BUILD_DIR)/tools/save_kill --kills $(KILLS)
 
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A release build without tests, for /usr (the program in /usr/games, as Debian keeps games),
+# packed by CPack; then lintian (scripts/check-deb).
+deb: deps
+	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BUILD_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DVARNOCK_RESOURCE_DIR=/usr/share/varnock
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	rm -f $(DEB_DIR)/varnock_*.deb
+	cd $(DEB_DIR) && cpack -G DEB
+	bash scripts/check-deb $(DEB_DIR)/varnock_*.deb
+
 clean:
-	rm -rf build build-sanitize $(FUZZ_DIR)
+	rm -rf build build-sanitize $(FUZZ_DIR) $(DEB_DIR)

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/input_script.h"
+#include "app/level_choice.h"
 #include "app/replays.h"
 #include "app/run_loop.h"
 #include "app/save_commands.h"
@@ -35,7 +36,16 @@ constexpr const char* ERROR_PREFIX = "varnock: ";
 }  // namespace
 
 void applyEnvironment(const Options& options) {
-  if (!options.resourcesDir.empty()) engine::files::setResourceRoot(options.resourcesDir);
+  engine::log::setStderrLevel(options.logLevel);
+  if (!options.resourcesDir.empty()) {
+    engine::files::setResourceRoot(options.resourcesDir);
+  } else if (char* base = SDL_GetBasePath()) {
+    // The data beside the program wins over the folder it was built from, so an installed or
+    // moved tree never reads a source tree that happens to remain.
+    const std::string beside = engine::files::resourceRootBeside(base);
+    SDL_free(base);
+    if (!beside.empty()) engine::files::setResourceRoot(beside);
+  }
   engine::files::setUserDataDir(options.dataDir);
 
   std::string logPath = options.logFile;
@@ -43,12 +53,12 @@ void applyEnvironment(const Options& options) {
   if (logPath.empty() && !options.headless && !oneShot) {
     if (auto dir = engine::files::userDataDir()) logPath = engine::files::joinPath(*dir, LOG_FILE_NAME);
   }
-  if (!logPath.empty() && !engine::log::openFile(logPath)) engine::log::line("log file cannot be opened: " + logPath);
+  if (!logPath.empty() && !engine::log::openFile(logPath)) engine::log::warning("log file cannot be opened: " + logPath);
 
   const std::string& root = engine::files::resourceRoot();
   engine::TextureCache::get().setRoot(root);
   engine::FontLibrary::get().setResourceRoot(root);
-  if (!engine::files::isDirectory(root)) engine::log::line("resource folder not found: " + root);
+  if (!engine::files::isDirectory(root)) engine::log::error("resource folder not found: " + root);
 }
 
 namespace {
@@ -78,6 +88,35 @@ int checkAllLevels() {
   }
   std::printf("%d level files, %d faults\n", files, faults);
   return faults == 0 && files > 0 ? 0 : 1;
+}
+
+// Checks only the files named; each fault is one "FILE:OBJECT: message" line, the form editors
+// and build tools read as a place and a message.
+int checkLevelFiles(const std::vector<std::string>& files) {
+  int faults = 0;
+  for (const auto& file : files) {
+    game::LevelCheck check = game::checkLevelFile(file);
+    for (const auto& f : check.faults) {
+      std::printf("%s:%s\n", file.c_str(), f.c_str());
+      ++faults;
+    }
+  }
+  std::printf("%zu level files, %d faults\n", files.size(), faults);
+  return faults == 0 ? 0 : 1;
+}
+
+// A --level or --level-file that names no playable level is a usage error, told before the
+// game starts; "" when the choice is fine.
+std::string checkStartLevel(const Options& options) {
+  if (options.level) {
+    state::LevelCatalogue catalogue = state::loadLevelsList(engine::files::resourcePath("Resources/levels"));
+    return checkLevelChoice(catalogue, *options.level);
+  }
+  if (!options.levelFile.empty()) {
+    game::LevelCheck check = game::checkLevelFile(options.levelFile);
+    if (!check.loads) return options.levelFile + ":" + (check.faults.empty() ? std::string(" does not load") : check.faults.front());
+  }
+  return {};
 }
 
 }  // namespace
@@ -119,7 +158,7 @@ int runWithOptions(const Options& given) {
     return code;
   }
   if (options.checkLevels) {
-    int code = checkAllLevels();
+    int code = options.checkFiles.empty() ? checkAllLevels() : checkLevelFiles(options.checkFiles);
     engine::log::closeFile();
     return code;
   }
@@ -127,6 +166,22 @@ int runWithOptions(const Options& given) {
     int code = options.saveDump ? saveDump(options) : saveImport(options);
     engine::log::closeFile();
     return code;
+  }
+
+  if (!options.sandbox) {
+    if (std::string problem = checkStartLevel(options); !problem.empty()) {
+      std::fprintf(stderr, "%s%s\n", ERROR_PREFIX, problem.c_str());
+      engine::log::closeFile();
+      return EXIT_USAGE;
+    }
+  }
+  // A window needs a display; without one the run would go on unseen.
+  if (!options.headless) {
+    if (std::string missing = missingDisplay(); !missing.empty()) {
+      std::fprintf(stderr, "%s%s\n", ERROR_PREFIX, missing.c_str());
+      engine::log::closeFile();
+      return EXIT_NO_DISPLAY;
+    }
   }
 
   RunResult result;
@@ -160,6 +215,11 @@ int runWithOptions(const Options& given) {
         // The save record is read during the first frame; the level starts at its end.
         engine::callDeferred([weakGame, choice] {
           if (auto* gm = weakGame.get()) gm->loadLevel(choice.pack, choice.index);
+        });
+      } else if (!options.levelFile.empty()) {
+        const std::string file = options.levelFile;
+        engine::callDeferred([weakGame, file] {
+          if (auto* gm = weakGame.get()) gm->playLevelFile(file);
         });
       }
     };

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +19,31 @@
 
 namespace app {
 namespace {
+
+constexpr const char* NO_DISPLAY_TEXT =
+    "no display found (DISPLAY is not set), so the window cannot be opened; use --headless to run without one";
+
+bool hasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// SDL's drivers that draw nowhere a player could see.
+bool isInvisibleDriver(const char* name) {
+  return name && (std::string_view(name) == "offscreen" || std::string_view(name) == "dummy");
+}
+
+// The game's icon on the window (title bars, task bars, window switchers).
+void setWindowIcon(SDL_Window* window) {
+  const std::string path = engine::files::resourcePath(WINDOW_ICON);
+  SDL_Surface* icon = IMG_Load(path.c_str());
+  if (!icon) {
+    engine::log::warning("window icon not loaded: " + path + ": " + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 
 void pushScripted(engine::SceneTree& tree, const InputScriptPlayer& script, uint64_t frame) {
   for (const auto& e : script.eventsFor(frame)) tree.pushInput(e);
@@ -33,12 +62,12 @@ void stepFrame(engine::SceneTree& tree, const RunHooks& hooks, const InputScript
 void finish(const Options& options, const RunHooks& hooks, const InputScriptPlayer& script, int frames) {
   size_t unplayed = script.countFrom(static_cast<uint64_t>(frames));
   if (unplayed > 0)
-    engine::log::line("input script: " + std::to_string(unplayed) + " events lie after the last frame and were not played");
+    engine::log::warning("input script: " + std::to_string(unplayed) + " events lie after the last frame and were not played");
   if (options.screenshotFile.empty()) return;
   if (!hooks.saveScreenshot) {
-    engine::log::line("screenshot not saved (no renderer): " + options.screenshotFile);
+    engine::log::error("screenshot not saved (no renderer): " + options.screenshotFile);
   } else if (!hooks.saveScreenshot(options.screenshotFile)) {
-    engine::log::line("screenshot could not be saved: " + options.screenshotFile);
+    engine::log::error("screenshot could not be saved: " + options.screenshotFile);
   }
 }
 
@@ -131,7 +160,7 @@ void toggleFullscreen(SDL_Window* window, WindowState& kept) {
   trackWindow(window, kept);
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    engine::log::line(std::string("fullscreen cannot be switched: ") + SDL_GetError());
+    engine::log::warning(std::string("fullscreen cannot be switched: ") + SDL_GetError());
     return;
   }
   // A window that started on the whole screen has no windowed size of its own yet: it comes back
@@ -221,9 +250,31 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
                     const InputScriptPlayer& script) {
   RunResult result;
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+#if defined(__unix__) && !defined(__APPLE__)
+  // An X11 session without Wayland: SDL's Wayland probe would only print noise before it fails.
+  if (!hasEnv("SDL_VIDEODRIVER") && hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-    engine::log::line(std::string("window cannot be opened: ") + SDL_GetError());
-    result.exitCode = 1;
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display && !hasEnv("SDL_VIDEODRIVER")) {
+      engine::log::error("no display found (none answers at DISPLAY=" + std::string(display) +
+                         "), so the window cannot be opened; use --headless to run without one");
+      result.exitCode = EXIT_NO_DISPLAY;
+    } else {
+      engine::log::error(std::string("window cannot be opened: ") + SDL_GetError());
+      result.exitCode = 1;
+    }
+    return result;
+  }
+  if (!hasEnv("SDL_VIDEODRIVER") && isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+    const char* display = std::getenv("DISPLAY");
+    engine::log::error(std::string("no display found (") +
+                       (display && *display ? "none answers at DISPLAY=" + std::string(display)
+                                            : std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() + " driver") +
+                       "), so the window cannot be opened; use --headless to run without one");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    result.exitCode = EXIT_NO_DISPLAY;
     return result;
   }
   // The player's own gamepad mappings join SDL's built-in ones.
@@ -248,11 +299,12 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
   if (last && last->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow(WINDOW_TITLE, x, y, size.width, size.height, flags);
   if (!window) {
-    engine::log::line(std::string("window cannot be opened: ") + SDL_GetError());
+    engine::log::error(std::string("window cannot be opened: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
     result.exitCode = 1;
     return result;
   }
+  setWindowIcon(window);
   engine::log::line("window: " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                     (flags & SDL_WINDOW_FULLSCREEN_DESKTOP ? ", fullscreen" : ", windowed"));
   WindowState kept{size.width, size.height, std::nullopt, std::nullopt, last && last->fullscreen};
@@ -271,6 +323,15 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
 }
 
 }  // namespace
+
+std::string missingDisplay() {
+#if defined(__unix__) && !defined(__APPLE__)
+  // Only X11 and Wayland desktops name their display in the environment.
+  if (hasEnv("SDL_VIDEODRIVER")) return {};
+  if (!hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY")) return NO_DISPLAY_TEXT;
+#endif
+  return {};
+}
 
 RunResult runLoop(const Options& options, engine::SceneTree& tree, const RunHooks& hooks,
                   const InputScriptPlayer& script) {

@@ -18,6 +18,16 @@ constexpr double MAX_FRAME_TIME = 0.1;
 // Title of the game window.
 constexpr const char* WINDOW_TITLE = "Varnock";
 
+// Exit code of a window run that finds no display.
+constexpr int EXIT_NO_DISPLAY = 1;
+// Window icon, under the resource root.
+constexpr const char* WINDOW_ICON = "icons/varnock-64.png";
+
+// "" when a window can be shown; otherwise the one line (without "varnock: ") that says no
+// display was found and names --headless. Without DISPLAY or WAYLAND_DISPLAY, SDL falls back to
+// its off-screen driver, and a window there is never seen. An explicit SDL_VIDEODRIVER is trusted.
+std::string missingDisplay();
+
 struct RunHooks {
   // Window runs only: the window exists and no frame has run yet (make the renderer here,
   // with vsync).

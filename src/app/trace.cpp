@@ -93,7 +93,7 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree, const std::vect
 
 TraceWriter::TraceWriter(const std::string& path) {
   file_ = std::fopen(path.c_str(), "w");
-  if (!file_) engine::log::line("trace file cannot be opened: " + path);
+  if (!file_) engine::log::error("trace file cannot be opened: " + path);
 }
 
 TraceWriter::~TraceWriter() {

@@ -62,7 +62,7 @@ bool Audio::openDevice() {
   std::string error;
   auto sdl = SdlAudioBackend::open(&error);
   if (!sdl) {
-    log::line("no audio device, sound is off: " + error);
+    log::warning("no audio device, sound is off: " + error);
     return false;
   }
   install(std::move(sdl));

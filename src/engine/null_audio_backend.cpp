@@ -16,7 +16,7 @@ int NullAudioBackend::load(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
       failed_.push_back(path);
-      log::line("sound could not be loaded: " + path + ": no such file");
+      log::warning("sound could not be loaded: " + path + ": no such file");
       return -1;
     }
   }

@@ -175,7 +175,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   if (!impl_->bodies.empty() || !impl_->areas.empty())
-    log::line("Physics: world destroyed while objects were still in it");
+    log::warning("Physics: world destroyed while objects were still in it");
 }
 
 b2World& PhysicsWorld::box2d() { return impl_->world; }

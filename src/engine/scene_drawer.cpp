@@ -121,7 +121,7 @@ bool SceneDrawer::ensureTargets(Canvas& canvas, int w, int h) {
   scratch_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   targetsFor_ = ctx;
   if (!lightMap_ || !scratch_) {
-    log::line(std::string("renderer: cannot make the light map: ") + SDL_GetError());
+    log::warning(std::string("renderer: cannot make the light map: ") + SDL_GetError());
     releaseTargets();
     return false;
   }

@@ -23,6 +23,7 @@ class BacklightGradient;
 namespace game {
 
 class Level;
+struct LoadedLevel;
 class RunState;
 
 class Game : public engine::Node2D {
@@ -77,6 +78,15 @@ class Game : public engine::Node2D {
   // Takes the level in play away (its rig leaves the physics world at once), so that the next
   // loadLevel reads the file afresh even for the same level.
   void unloadLevel();
+  // Plays a level file from outside the catalogue (--level-file). A file that does not load is
+  // announced like a catalogue level that does not load.
+  void playLevelFile(const std::string& file);
+  // Reads the level in play's file again and starts it anew (F5, for level authors). A file
+  // that no longer loads leaves the level in play as it was and announces why; false then, and
+  // when no level is in play.
+  bool reloadLevel();
+  // The file the level in play was read from: under the level root, or a --level-file.
+  const std::string& currentLevelFile() const { return currentLevelFile_; }
   // Restarts the level in play; does nothing when none is.
   void restartLevel();
   // Resets the level in play.
@@ -92,6 +102,8 @@ class Game : public engine::Node2D {
   // The level file at this path (relative to the level root) did not load.
   engine::Signal<std::string> levelLoadFailed;
 
+  // The level in play's file no longer loads (a reload); the text says why. The level goes on.
+  engine::Signal<std::string> levelReloadFailed;
   // Number of level files read so far (a restart reads none).
   int filesRead() const { return filesRead_; }
 
@@ -102,7 +114,11 @@ class Game : public engine::Node2D {
   void beginRun(const Level& level);
   void endRun();
 
+  // Makes a loaded level the one in play; `target` is its path relative to the level root (or
+  // the outside file itself), `file` the file it came from.
+  void enterLevel(LoadedLevel& loaded, const std::string& target, const std::string& file, bool showInfo);
   int filesRead_ = 0;
+  std::string currentLevelFile_;
   engine::Weak<RunState> run_;
 };
 

@@ -178,6 +178,8 @@ class Reader {
       if (!value.is_string()) return wrong("a text");
       p.type = type == "string" ? TiledPropertyType::String : TiledPropertyType::File;
       p.text = value.get<std::string>();
+      // An enumeration's value names its type; the loader may read it as the number it spells.
+      if (p.type == TiledPropertyType::String) text(entry, "propertytype", p.propertyType, at);
     } else if (type == "int" || type == "object") {
       std::int64_t v = 0;
       if (!wholeNumber(value, v)) return wrong("a whole number");

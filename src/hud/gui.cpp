@@ -410,6 +410,8 @@ void GUI::ready() {
       g->runStarted.connect([this](bool restart) { onRunStarted(restart); }, engine::CONNECT_DEFAULT, this);
       g->levelLoadFailed.connect([this](const std::string& target) { onLevelLoadFailed(target); },
                                  engine::CONNECT_DEFAULT, this);
+      g->levelReloadFailed.connect([this](const std::string& why) { onLevelReloadFailed(why); },
+                                   engine::CONNECT_DEFAULT, this);
       break;
     }
   if (auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer()))
@@ -818,6 +820,16 @@ void GUI::unhandledInput(const engine::InputEvent& event) {
     event.handled = true;
     onBackRequest();
   }
+  // F5 reads the level in play from disk again, so an author sees an edit at once.
+  if (event.type == engine::InputEvent::Type::Key && event.key == SDLK_F5 && event.pressed && !event.echo && game_ &&
+      game_->currentLevel) {
+    event.handled = true;
+    game_->reloadLevel();
+  }
+}
+
+void GUI::onLevelReloadFailed(const std::string& why) {
+  popup->showMessage("The level was not reloaded, it goes on as it was: " + why, "RELOAD");
 }
 
 // ---- The menus: routing of the title page, the rating schedule, keyboard and gamepad focus ----

@@ -238,6 +238,8 @@ class GUI : public engine::Control {
   // The pictures that follow the truck after its frame update.
   void followTruck();
   void onLevelLoadFailed(const std::string& target);
+  // F5 read the level's file again and it no longer loads: the notice says why; the level goes on.
+  void onLevelReloadFailed(const std::string& why);
   void buildMenus();
   // A level started: the menus get out of its way.
   void leaveMenus();

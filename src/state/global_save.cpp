@@ -137,7 +137,7 @@ void Global::load_save() {
 
 void Global::loadFromFiles() {
   if (++loadPasses_ > MAX_LOAD_PASSES) {
-    debug_log("save files cannot be replaced; going on with a fresh record");
+    engine::log::error("save files cannot be replaced; going on with a fresh record");
     init_save();
     return;
   }
@@ -152,9 +152,9 @@ void Global::loadFromFiles() {
     return;
   }
   if (!stored.ok()) {
-    debug_log("ERROR OPENING SAVEGAME " + std::to_string(saveErrorCode(stored.error)) + " (" +
+    engine::log::error("ERROR OPENING SAVEGAME " + std::to_string(saveErrorCode(stored.error)) + " (" +
               saveErrorText(stored.error) + ")");
-    debug_log("Assuming hasn't played");
+    engine::log::warning("Assuming hasn't played");
     init_save();
     save();
     return;
@@ -165,7 +165,7 @@ void Global::loadFromFiles() {
 
   const SaveValue& version = savegame.get_save_var("version");
   if (!version.is_number()) {
-    debug_log("savegame.version not detected");
+    engine::log::warning("savegame.version not detected");
     patch_save();
     return;
   }
@@ -220,7 +220,7 @@ void Global::save() {
   // Sealed here, so the writer never touches the record while the game changes it.
   SealedBytes sealed = sealValue(record, savePassphrases.current);
   if (!sealed.ok()) {
-    debug_log(writeErrorLine(sealed.error));
+    engine::log::error(writeErrorLine(sealed.error));
     return;
   }
   saveWriter_.submit(savePaths(), std::move(sealed.bytes));
@@ -232,7 +232,7 @@ void Global::waitForSaves() {
 }
 
 void Global::logFailedWrites() {
-  for (SaveError error : saveWriter_.takeErrors()) debug_log(writeErrorLine(error));
+  for (SaveError error : saveWriter_.takeErrors()) engine::log::error(writeErrorLine(error));
 }
 
 }  // namespace state

@@ -33,7 +33,7 @@ StoredRecord openStoredRecord(const SavePaths& paths, const SavePassphrases& pas
       if (restoreMain) {
         // The temporary file is whole, so its bytes are the record the last save meant to write.
         SaveError copied = writeFileDurably(paths.main, tempFile.bytes);
-        if (copied != SaveError::None) engine::log::line(writeErrorLine(copied));
+        if (copied != SaveError::None) engine::log::error(writeErrorLine(copied));
       }
       return {std::move(temp.value), SaveSource::Temporary, SaveError::None};
     }
@@ -64,7 +64,7 @@ SaveError writeStoredRecord(const SavePaths& paths, const SaveValue& record, std
   SealedBytes sealed = sealValue(record, passphrase);
   SaveError error = sealed.error;
   if (error == SaveError::None) error = writeSealedRecord(paths, sealed.bytes);
-  if (error != SaveError::None) engine::log::line(writeErrorLine(error));
+  if (error != SaveError::None) engine::log::error(writeErrorLine(error));
   return error;
 }
 
@@ -80,7 +80,7 @@ SaveError removeStoredRecord(const SavePaths& paths) {
   for (const std::string* path : {&paths.main, &paths.temp}) {
     SaveError e = removeFileDurably(*path);
     if (e == SaveError::None) continue;
-    engine::log::line("save file cannot be deleted: " + *path + " (" + saveErrorText(e) + ")");
+    engine::log::error("save file cannot be deleted: " + *path + " (" + saveErrorText(e) + ")");
     if (first == SaveError::None) first = e;
   }
   return first;

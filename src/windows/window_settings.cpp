@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/log.h"
 #include "engine/input.h"
 #include "engine/interface_layer.h"
 #include "engine/scene_tree.h"
@@ -387,7 +388,7 @@ bool WindowSettings::offerEntry(state::SaveValue entry) {
   for (const auto& e : gamepad_setup) {
     const std::string had = gamepadEntryName(e);
     if (had == name || had == name + "+" || had == name + "-") {
-      state::Global::debug_log("Invalid: Already exists");
+      engine::log::warning("Invalid: Already exists");
       return false;
     }
   }
