@@ -449,8 +449,7 @@ void WindowSettings::refreshPanel() {
   }
 }
 
-void WindowSettings::process(double dt) {
-  WindowBase::process(dt);
+void WindowSettings::process(double) {
   if (layoutNextFrame_) {
     layoutNextFrame_ = false;
     announceLayout();
