@@ -117,6 +117,13 @@ class Node {
   bool wantsInput() const { return wantsInput_; }
   bool wantsUnhandledInput() const { return wantsUnhandled_; }
 
+  // Whether this is a Node2D: the 2D transforms walk up the tree every frame, and a flag is far
+  // cheaper there than a dynamic_cast per ancestor.
+  bool isNode2D() const { return isNode2D_; }
+
+ protected:
+  bool isNode2D_ = false;
+
  private:
   friend class SceneTree;
   // Every rendered frame, in pre-order; dt in game seconds (scaled by the time scale).

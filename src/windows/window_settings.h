@@ -129,6 +129,8 @@ class WindowSettings : public WindowBase {
   static std::string mode();
 
   void process(double dt) override;
+  // Rows, scheme label and panel as the record and the pads are now.
+  void refresh();
   void input(const engine::InputEvent& event) override;
 
  protected:
