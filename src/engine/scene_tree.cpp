@@ -251,10 +251,11 @@ std::shared_ptr<Tween> SceneTree::createTween(Node* owner, bool whilePaused) {
 }
 
 void SceneTree::advanceTimers(double dt) {
-  // Snapshots: a timeout or a tween callback may create new ones, which start next frame.
-  auto timers = timers_;
-  for (auto& t : timers) {
-    if (!t->running_) continue;
+  // Only the ones there now: a timeout or a tween callback may create new ones (appended), which
+  // start next frame. Each is held while it runs, as a callback may drop the last other owner.
+  for (size_t i = 0, n = timers_.size(); i < n; ++i) {
+    if (!timers_[i]->running_) continue;
+    std::shared_ptr<Timer> t = timers_[i];
     if (t->hasOwner_ && !t->owner_) {
       t->running_ = false;
       continue;
@@ -273,10 +274,10 @@ void SceneTree::advanceTimers(double dt) {
   }
   std::erase_if(timers_, [](const auto& t) { return !t->running_; });
 
-  auto tweens = tweens_;
-  for (auto& tw : tweens) {
-    if (!tw->running_) continue;
-    if (paused_ && !tw->whilePaused_) continue;
+  for (size_t i = 0, n = tweens_.size(); i < n; ++i) {
+    if (!tweens_[i]->running_) continue;
+    if (paused_ && !tweens_[i]->whilePaused_) continue;
+    std::shared_ptr<Tween> tw = tweens_[i];
     tw->advance(dt);
   }
   std::erase_if(tweens_, [](const auto& t) { return !t->running_; });
