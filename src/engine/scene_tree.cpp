@@ -288,6 +288,11 @@ std::vector<Node*> SceneTree::nodesInGroup(const std::string& group) const {
   return it == groups_.end() ? std::vector<Node*>{} : it->second;
 }
 
+size_t SceneTree::groupSize(const std::string& group) const {
+  auto it = groups_.find(group);
+  return it == groups_.end() ? 0 : it->second.size();
+}
+
 void SceneTree::groupAdd(const std::string& group, Node* node) {
   auto& v = groups_[group];
   if (std::find(v.begin(), v.end(), node) == v.end()) v.push_back(node);

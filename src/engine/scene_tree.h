@@ -76,6 +76,8 @@ class SceneTree {
 
   // Nodes of a group, in the order they joined it.
   std::vector<Node*> nodesInGroup(const std::string& group) const;
+  // How many nodes the group has, without a copy of the list (the HUD counts coins every frame).
+  size_t groupSize(const std::string& group) const;
 
   // The screen (window or headless surface) in pixels. The driver sets it before the scene is
   // built, so every node knows it from its first frame; a Resize event and the renderer keep it

@@ -615,8 +615,8 @@ void GUI::updateArrowAndCoins(double dt) {
   size_t coins = 0;
   bool gate = false;
   if (auto* t = tree()) {
-    coins = t->nodesInGroup(world::Coin::GROUP).size();
-    gate = !t->nodesInGroup(world::CoinGate::GROUP).empty();
+    coins = t->groupSize(world::Coin::GROUP);
+    gate = t->groupSize(world::CoinGate::GROUP) > 0;
   }
   coinsLabel->visible = run() && (coins > 0 || gate);
   if (coinsLabel->visible) coinsLabel->setText("Coins: " + std::to_string(coins));
