@@ -4,6 +4,8 @@
 # make fuzz-test  the tests on that build
 # make soak  random input on every shipped level on that build, SOAK_FRAMES frames
 # make kill-test  SIGKILL a saving game KILLS times; the record must load after each
+# make bench  builds the rig benchmark optimised (Release, in build-release) and runs it over
+#             every shipped level: the game's frame against the bare Box2D world's
 SANITIZE ?= 0
 # DEBUG_INFO=0 builds the same code without debug information (CI, where nobody debugs: a
 # clean build takes a third less time, and the code and so the physics stay bit for bit the same).
@@ -26,8 +28,9 @@ FUZZ_CC ?= clang-14
 SOAK_FRAMES ?= 200000
 SOAK_JOBS ?= 2
 KILLS ?= 1000
+BENCH_DIR ?= build-release
 
-.PHONY: all deps configure build run test clean fuzz-build fuzz fuzz-test soak kill-test
+.PHONY: all deps configure build run test clean fuzz-build fuzz fuzz-test soak kill-test bench
 
 all: build
 
@@ -69,5 +72,12 @@ soak: fuzz-build
 kill-test: build
 	./$(BUILD_DIR)/tools/save_kill --kills $(KILLS)
 
+$(BENCH_DIR)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+bench: deps $(BENCH_DIR)/build.ninja
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target rig_bench
+	cd $(BENCH_DIR) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ./bench/rig_bench --benchmark_filter=ShippedLevel
+
 clean:
-	rm -rf build build-sanitize $(FUZZ_DIR)
+	rm -rf build build-sanitize $(FUZZ_DIR) $(BENCH_DIR)
