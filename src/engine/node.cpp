@@ -13,6 +13,8 @@ Node::Node(std::string name) : name_(std::move(name)), life_(std::make_shared<No
 Node::~Node() {
   // Children go first, so their handles are cleared while the parent still exists.
   while (!children_.empty()) children_.pop_back();
+  // Nodes leave the tree before they go; should one not, the tree must not keep it listed.
+  if (tree_) tree_->nodeLeft(this);
   life_->node = nullptr;
 }
 

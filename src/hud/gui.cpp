@@ -597,8 +597,8 @@ void GUI::updateArrowAndCoins(double dt) {
   world::Parking* bay = currentParking();
   bool wanted = false;
   if (truck && bay && layer) {
-    const ArrowPlacement a = parkingArrow(truck->globalPosition(), bay->globalPosition(), 0.0,
-                                          truck->globalRotation(), layer->size());
+    const engine::Transform2D t = truck->globalTransform();
+    const ArrowPlacement a = parkingArrow(t.origin, bay->globalPosition(), 0.0, t.rotation, layer->size());
     // Kept off the HUD's corners and edges: the cluster and the pause button at the top, the
     // button column at the right, the pedals and the slider at the bottom.
     const engine::Vec2 screen = layer->size();
