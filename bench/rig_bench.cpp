@@ -17,27 +17,25 @@
 #include <vector>
 
 #include "app/input_script.h"
-#include "engine/area_2d.h"
-#include "engine/physics_world.h"
-#include "level_run.h"
-#include "state/level_catalogue.h"
-#include "vehicle/motor.h"
-#include "vehicle/trailer.h"
-#include "vehicle/vehicle_back_axle.h"
-
+#include "app/main_scene.h"
+#include "engine/collision_object_2d.h"
 #include "engine/deferred.h"
 #include "engine/log.h"
 #include "engine/node2d.h"
 #include "engine/physics_units.h"
-#include "app/main_scene.h"
+#include "engine/physics_world.h"
 #include "engine/scene_tree.h"
 #include "game/game.h"
 #include "hud/gui.h"
+#include "level_run.h"
 #include "state/global.h"
+#include "state/level_catalogue.h"
+#include "vehicle/motor.h"
 #include "vehicle/rig_units.h"
 #include "vehicle/truck.h"
 #include "vehicle/truck_placeholder.h"
 #include "vehicle/truck_trailer.h"
+#include "vehicle/vehicle_back_axle.h"
 
 namespace {
 
