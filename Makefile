@@ -8,6 +8,8 @@
 # make deb  builds the Debian package in build-deb/ and checks it with lintian
 # make solutions  plan and record every level's solution script with the motion planner
 #                 (LEVEL="PACK/levelN" for one; PLAN_TIME seconds per level, default 120)
+# make bench  builds the rig benchmark optimised (Release, in build-release) and runs it over
+#             every shipped level: the game's frame against the bare Box2D world's
 SANITIZE ?= 0
 # DEBUG_INFO=0 builds the same code without debug information (CI, where nobody debugs: a
 # clean build takes a third less time, and the code and so the physics stay bit for bit the same).
@@ -32,11 +34,12 @@ SOAK_JOBS ?= 2
 KILLS ?= 1000
 PREFIX ?= /usr/local
 DEB_DIR ?= build-deb
+BENCH_DIR ?= build-release
 
 LEVEL ?=
 PLAN_TIME ?= 120
 
-.PHONY: all deps configure build run test clean solutions fuzz-build fuzz fuzz-test soak kill-test install deb
+.PHONY: all deps configure build run test clean solutions fuzz-build fuzz fuzz-test soak kill-test install deb bench
 
 all: build
 
@@ -95,5 +98,12 @@ deb: deps
 	cd $(DEB_DIR) && cpack -G DEB
 	bash scripts/check-deb $(DEB_DIR)/varnock_*.deb
 
+$(BENCH_DIR)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+bench: deps $(BENCH_DIR)/build.ninja
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target rig_bench
+	cd $(BENCH_DIR) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ./bench/rig_bench --benchmark_filter=ShippedLevel
+
 clean:
-	rm -rf build build-sanitize $(FUZZ_DIR) $(DEB_DIR)
+	rm -rf build build-sanitize $(FUZZ_DIR) $(DEB_DIR) $(BENCH_DIR)

@@ -698,8 +698,8 @@ void GUI::updateArrowAndCoins(double dt) {
   world::Parking* bay = currentParking();
   bool wanted = false;
   if (truck && bay && layer) {
-    const ArrowPlacement a = parkingArrow(truck->globalPosition(), bay->globalPosition(), 0.0,
-                                          truck->globalRotation(), layer->size());
+    const engine::Transform2D t = truck->globalTransform();
+    const ArrowPlacement a = parkingArrow(t.origin, bay->globalPosition(), 0.0, t.rotation, layer->size());
     // Kept off the HUD's corners and edges: the cluster and the pause button at the top, the
     // button column at the right, the pedals and the slider at the bottom.
     const engine::Vec2 screen = layer->size();
@@ -719,8 +719,8 @@ void GUI::updateArrowAndCoins(double dt) {
   size_t coins = 0;
   bool gate = false;
   if (auto* t = tree()) {
-    coins = t->nodesInGroup(world::Coin::GROUP).size();
-    gate = !t->nodesInGroup(world::CoinGate::GROUP).empty();
+    coins = t->groupSize(world::Coin::GROUP);
+    gate = t->groupSize(world::CoinGate::GROUP) > 0;
   }
   coinsLabel->visible = run() && (coins > 0 || gate);
   if (coinsLabel->visible) coinsLabel->setText("Coins: " + std::to_string(coins));

@@ -240,6 +240,7 @@ void WindowSettings::announceLayoutTwice() {
 void WindowSettings::open() {
   upd();
   WindowBase::open();
+  refresh();
   announceLayout();
 }
 
@@ -499,16 +500,20 @@ void WindowSettings::onSignInPressed() {
   if (services::GPS* gps = game ? game->gps.get() : nullptr) gps->toggleSignIn();
 }
 
-void WindowSettings::process(double dt) {
-  WindowBase::process(dt);
+void WindowSettings::process(double) {
   if (layoutNextFrame_) {
     layoutNextFrame_ = false;
     announceLayout();
   }
+  if (gamepad_setup_active) captureAxes();
+  // A closed window shows nothing, and open() brings it up to date before it shows.
+  if (isOpen()) refresh();
+}
+
+void WindowSettings::refresh() {
   const std::string platform = state::Global::platformName();
   tapToChange->visible = platform == "Android" || platform == "iOS" || platform == "X11";
   tapToChange->setFontSize(screenRatio() < 1.0 ? 54 : 32);
-  if (gamepad_setup_active) captureAxes();
   if (gamepadPanelShown()) refreshPanel();
   // The scheme label follows pads that come and go.
   SchemeLabel l = schemeLabel(mode(), engine::Input::get().gamepadNames(), state::Global::is_desktop(), schemeText_);

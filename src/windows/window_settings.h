@@ -140,6 +140,8 @@ class WindowSettings : public WindowBase {
 
   void ready() override;
   void process(double dt) override;
+  // Rows, scheme label and panel as the record and the pads are now.
+  void refresh();
   void input(const engine::InputEvent& event) override;
 
  protected:
