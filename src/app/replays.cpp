@@ -97,10 +97,6 @@ const std::vector<std::string>& drivingSettingKeys() {
   return keys;
 }
 
-bool guideOnByDefault(const std::string& pack, int index) {
-  return pack == TEACHING_PACK && index >= 0 && index < TEACHING_LEVELS;
-}
-
 std::string replayText(const Replay& r) {
   std::string out;
   out += "# Varnock replay of " + r.pack + " level" + std::to_string(r.index) + ": " + std::to_string(r.stars) +
@@ -217,6 +213,7 @@ Replays::Replays() : engine::Node("replays") { pauseMode = engine::PauseMode::Al
 
 Replays::~Replays() {
   if (auto* t = tree()) t->setFrameObserver({});
+  if (game::Game* g = game()) g->replayAvailable = nullptr;
 }
 
 game::Game* Replays::game() const {
@@ -250,6 +247,23 @@ void Replays::ready() {
           engine::callDeferred([this, r = std::move(*p.replay)]() mutable { play(std::move(r)); });
         },
         engine::CONNECT_DEFAULT, this);
+    g->replayAvailable = [this](game::Game::ReplayKind kind, const std::string& pack, int index) {
+      switch (kind) {
+        case game::Game::ReplayKind::Solution:
+          return engine::files::exists(state::solutionPath(pack, index));
+        case game::Game::ReplayKind::LastRun:
+          return lastRun_ && lastRun_->pack == pack && lastRun_->index == index;
+        case game::Game::ReplayKind::Best: {
+          // The header and the level file's digest say it: no need to read the whole run.
+          const std::string path = state::replayPath(pack, index);
+          if (path.empty() || !engine::files::exists(path)) return false;
+          const auto summary = state::readReplaySummary(path);
+          return summary && !summary->levelHash.empty() &&
+                 summary->levelHash == state::levelFileHash(levelFilePath(pack, index));
+        }
+      }
+      return false;
+    };
   }
   buildOverlay();
 }
@@ -594,6 +608,11 @@ void Replays::process(double) {
     guide->rig = level ? level->rig : engine::Weak<vehicle::TruckTrailer>();
     const bool defaultOn = guideOnByDefault(g->currentLevelPack, g->currentLevelID);
     guide->enabled = flagSetting(GUIDE_KEY, defaultOn);
+    // Drawn over the ground and under the rig: just before the rig among the level's children
+    // (a restart adds the new rig last).
+    if (vehicle::TruckTrailer* rig = level ? level->rig.get() : nullptr;
+        rig && rig->parent() == guide->parent() && guide->indexInParent() > rig->indexInParent())
+      level->moveChild(guide, rig->indexInParent());
   }
   if (auto* ghost = ghost_.get()) {
     ghost->setTime(t->gameTime() - runStart_);

@@ -18,6 +18,7 @@
 #include "engine/node.h"
 #include "engine/weak.h"
 #include "game/game.h"
+#include "state/player_aids.h"
 #include "vehicle/rig_ghost.h"
 
 namespace vehicle {
@@ -32,14 +33,10 @@ namespace app {
 // Save keys of the settings that change how input drives the truck: a replay plays under the
 // values it was recorded with.
 const std::vector<std::string>& drivingSettingKeys();
-// Save keys of the ghost (bool, absent reads true), the reversing guide (bool; absent: on in the
-// first ten normal levels only) and the camera ("turn" or "north", absent reads "turn").
-constexpr const char* GHOST_KEY = "replayGhost";
-constexpr const char* GUIDE_KEY = "reversingGuide";
-// The guide is on by default in the first levels of this pack.
-constexpr const char* TEACHING_PACK = "NORMAL CAMPAIGN DIFFICULTY";
-constexpr int TEACHING_LEVELS = 10;
-bool guideOnByDefault(const std::string& pack, int index);
+// The aids' save keys and defaults live with the save record (state/player_aids.h).
+using state::GHOST_KEY;
+using state::GUIDE_KEY;
+using state::guideOnByDefault;
 
 // One recorded run.
 struct Replay {

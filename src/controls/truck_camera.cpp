@@ -5,6 +5,7 @@
 #include "engine/scene_tree.h"
 #include "engine/timer.h"
 #include "state/global.h"
+#include "state/player_aids.h"
 
 namespace controls {
 
@@ -39,8 +40,40 @@ void TruckCamera::setZoomFactor(double value) {
       animatedZoomFactor, value, ZOOM_EASE_TIME);
 }
 
+void TruckCamera::setNorthUp(bool on) {
+  if (on == northUp()) return;
+  rotating = !on;
+  // Going north up, the pan so far keeps its place on the screen; back again, it starts afresh
+  // from the truck's offset in the truck's frame.
+  if (on) {
+    northPan_ = position.rotated(parentRotation());
+    placeNorthUp();
+  } else {
+    position = northPan_.rotated(-parentRotation());
+  }
+  northShake_ = {};
+}
+
+double TruckCamera::parentRotation() const {
+  const auto* p = dynamic_cast<const engine::Node2D*>(parent());
+  return p ? p->globalTransform().rotation : 0.0;
+}
+
+double TruckCamera::viewRotation() const { return rotating ? globalTransform().rotation : 0.0; }
+
+void TruckCamera::placeNorthUp() { position = (northPan_ + northShake_).rotated(-parentRotation()); }
+
 void TruckCamera::onZooming(double deltaZoom, engine::Vec2 translation) {
   setZoomFactor(std::clamp(zoomFactor + deltaZoom, MIN_ZOOM, MAX_ZOOM));
+  if (northUp()) {
+    // The screen's axes are the level's: the pan moves the view the way the fingers went.
+    northPan_ += translation * screenSize;
+    northShake_ = {};
+    placeNorthUp();
+    screenShake = 0.0;
+    shakeFinished = true;
+    return;
+  }
   position += engine::Vec2{-translation.y, translation.x} * screenSize;
   // A pinch ends a running shake where it stands.
   screenShake = 0.0;
@@ -79,19 +112,30 @@ void TruckCamera::ready() {
 }
 
 void TruckCamera::process(double) {
+  if (auto* g = state::Global::instance()) setNorthUp(state::northUp(g->get_save_var(state::CAMERA_KEY)));
   // A change of the screen size is a resize, whether or not a Resize event came.
   if (tree()->screenSize() != rendererSize_) {
     rendererSize_ = tree()->screenSize();
     onScreenResize(rendererSize_);
   }
-  if (screenShake == 0.0) return;
+  if (screenShake == 0.0) {
+    // North up, the camera's place in the turning truck's frame changes as the truck turns.
+    if (northUp()) placeNorthUp();
+    return;
+  }
   screenShake *= SHAKE_DECAY;
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const double r1 = unit(random_), r2 = unit(random_);
-  position = positionBeforeShake + engine::Vec2{screenShake * r1, screenShake * r2};
+  if (northUp()) {
+    northShake_ = {screenShake * r1, screenShake * r2};
+    placeNorthUp();
+  } else {
+    position = positionBeforeShake + engine::Vec2{screenShake * r1, screenShake * r2};
+  }
   if (screenShake < SHAKE_END) {
     screenShake = 0.0;
     shakeFinished = true;
+    northShake_ = {};
   }
 }
 

@@ -1,5 +1,5 @@
 // The camera that rides on the truck: turned a quarter turn so the truck's forward points up the
-// screen, zoomed for the screen's shape, zoomed by pinch and mouse wheel, panned by pinch, and
+// screen (or, north up, not turned at all: the level stays still and the rig turns), zoomed for the screen's shape, zoomed by pinch and mouse wheel, panned by pinch, and
 // shaken by impacts. Its zoom is world px per screen px (a larger value shows more).
 #pragma once
 
@@ -55,6 +55,12 @@ class TruckCamera : public engine::Camera2D {
   void onScreenResize(engine::Vec2 size);
   // Whether the platform is a phone (the landscape zoom differs); tests may set it.
   bool handheld = false;
+  // North up: the view keeps the level's axes (north, -y, up the screen) instead of turning with
+  // the truck. Follows the save key state::CAMERA_KEY every frame; tests may call setNorthUp.
+  bool northUp() const { return !rotating; }
+  void setNorthUp(bool on);
+  // The screen's turn against the level, radians: the camera's turn, or 0 north up.
+  double viewRotation() const;
 
   void ready() override;
   void process(double dt) override;
@@ -68,6 +74,12 @@ class TruckCamera : public engine::Camera2D {
   std::mt19937 random_{20240601u};
   // The tree's screen size when last looked at.
   engine::Vec2 rendererSize_{};
+  // North up, the pinch's pan in level axes (the camera's position follows it round the truck).
+  engine::Vec2 northPan_{};
+  engine::Vec2 northShake_{};
+  void placeNorthUp();
+  // The truck's turn in the level (the camera's parent), radians.
+  double parentRotation() const;
 };
 
 }  // namespace controls

@@ -39,6 +39,7 @@ void Game::beginRun(const Level& level) {
   limits.maxImpacts = level.maxImpacts;
   limits.goalsEnabled = level.GOALsEnabled;
   run_ = make<RunState>(limits);
+  if (isSkillsTestPack(currentLevelPack)) run_.get()->enableSkillsTest();
 }
 
 void Game::startTimer() {

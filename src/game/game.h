@@ -3,6 +3,7 @@
 // load). It never reaches into the interface.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/node2d.h"
@@ -68,6 +69,12 @@ class Game : public engine::Node2D {
   // The interface asks for a replay; the driver, which owns the frames, answers.
   void requestReplay(ReplayKind kind, const std::string& pack, int index) { replayRequested.emit({kind, pack, index}); }
   engine::Signal<ReplayRequest> replayRequested;
+  // Whether such a request would play (a best run recorded on the level file as it is now, the
+  // run just finished, a shipped solution); set by the driver, answers false until then.
+  std::function<bool(ReplayKind, const std::string&, int)> replayAvailable;
+  bool canReplay(ReplayKind kind, const std::string& pack, int index) const {
+    return replayAvailable && replayAvailable(kind, pack, index);
+  }
 
   // The run in play: a fresh one at every level start and restart; null before the first level
   // and after a level failed to load.

@@ -3,9 +3,19 @@
 #include "engine/scene_tree.h"
 #include "game/game.h"
 #include "vehicle/truck.h"
+#include "vehicle/truck_trailer.h"
 #include "world/parking.h"
 
 namespace game {
+
+namespace {
+// The rig a tractor belongs to (its nearest TruckTrailer ancestor).
+vehicle::TruckTrailer* rigOf(vehicle::Truck* t) {
+  for (engine::Node* n = t ? t->parent() : nullptr; n; n = n->parent())
+    if (auto* rig = dynamic_cast<vehicle::TruckTrailer*>(n)) return rig;
+  return nullptr;
+}
+}  // namespace
 
 RunState::RunState(Limits limits) : engine::Node("run"), limits_(limits) {
   // The clock and the delays run while the game is paused (menus over a level, the results).
@@ -38,7 +48,22 @@ void RunState::setTruck(vehicle::Truck* t) {
   t->livesChanged.connect([this](int n) { setLives(n); }, engine::CONNECT_DEFAULT, this);
   t->outOfLives.connect([this] { fail(); }, engine::CONNECT_DEFAULT, this);
   setLives(t->numLifes);
+  if (SkillsTracker* st = skills_.get()) st->rig = rigOf(t);
   truckChanged.emit();
+}
+
+void RunState::enableSkillsTest() {
+  if (skills_) return;
+  skills_ = make<SkillsTracker>();
+  if (vehicle::Truck* t = truck.get()) skills_.get()->rig = rigOf(t);
+}
+
+std::optional<SkillsReport> RunState::skillsReport() const {
+  const SkillsTracker* st = skills_.get();
+  if (!st) return std::nullopt;
+  SkillsCounts c = st->counts();
+  c.goOuts = goals_;
+  return game::skillsReport(c);
 }
 
 void RunState::setBay(world::Parking* b) {
@@ -118,6 +143,8 @@ void RunState::park() {
   if (retired_ || phase_ != Phase::Running) return;
   phase_ = Phase::Parked;
   stopTimer();
+  if (SkillsTracker* st = skills_.get())
+    if (world::Parking* b = bay.get()) st->judgeFinalPosition(*b);
   updateNumStarsAndComment();
   Results r{score_, time_, limits_.maxImpacts - lives_, goals_, stars_, comment_};
   parkedNow.emit();

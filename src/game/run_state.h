@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/node.h"
@@ -12,6 +13,7 @@
 #include "engine/timer.h"
 #include "engine/weak.h"
 #include "game/score_rules.h"
+#include "game/skills_test.h"
 
 namespace vehicle {
 class Truck;
@@ -119,8 +121,15 @@ class RunState : public engine::Node {
 
   // Ends this run for good: its clock and delays stop, it announces nothing more.
   void retire();
+  // Scores this run as a licence test (the CDL packs): from now on its rig's touches of lines and
+  // cones and its changes of direction are counted, and the park judges the final position.
+  void enableSkillsTest();
+  // The licence-test report so far; nothing for a run not scored so.
+  std::optional<SkillsReport> skillsReport() const;
+  const SkillsTracker* skillsTracker() const { return skills_.get(); }
 
  private:
+  engine::Weak<SkillsTracker> skills_;
   RunFigures figures() const;
   std::shared_ptr<engine::Timer> later(double seconds);
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "controls/button_controls.h"
+#include "controls/truck_camera.h"
 #include "controls/slider.h"
 #include "controls/tap_area.h"
 #include "controls/wheel_controls.h"
@@ -21,6 +22,7 @@
 #include "game/game.h"
 #include "game/level.h"
 #include "game/level_label.h"
+#include "game/level_names.h"
 #include "game/run_state.h"
 #include "game/score_rules.h"
 #include "hud/fps_label.h"
@@ -520,7 +522,9 @@ void GUI::onRunStarted(bool restart) {
         },
         engine::CONNECT_ONESHOT | engine::CONNECT_DEFERRED);
   }
-  levelID->setText(game::levelLabel(g->currentLevelPath, g->currentLevelID, levelID->text()));
+  // The label key carries over to levels without a pack marker; the HUD shows its readable name.
+  levelKey = game::levelLabel(g->currentLevelPath, g->currentLevelID, levelKey);
+  levelID->setText(game::LevelNames::shipped().nameFor(levelKey));
 }
 
 void GUI::onLevelLoadFailed(const std::string& target) {
@@ -699,7 +703,11 @@ void GUI::updateArrowAndCoins(double dt) {
   bool wanted = false;
   if (truck && bay && layer) {
     const engine::Transform2D t = truck->globalTransform();
-    const ArrowPlacement a = parkingArrow(t.origin, bay->globalPosition(), 0.0, t.rotation, layer->size());
+    // The arrow turns with the view: with the truck, or north up not at all (then the view stands
+    // as for a truck pointing up the screen, a quarter turn back).
+    const controls::TruckCamera* cam = truck->camera.get();
+    const double view = cam && cam->northUp() ? -engine::PI / 2.0 : t.rotation;
+    const ArrowPlacement a = parkingArrow(t.origin, bay->globalPosition(), 0.0, view, layer->size());
     // Kept off the HUD's corners and edges: the cluster and the pause button at the top, the
     // button column at the right, the pedals and the slider at the bottom.
     const engine::Vec2 screen = layer->size();

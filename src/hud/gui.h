@@ -118,6 +118,8 @@ class GUI : public engine::Control {
   // The clock, named "timer".
   engine::Label* timerTF = nullptr;
   engine::Label* levelID = nullptr;
+  // The level's label key (levelLabel); levelID shows its name from the names table.
+  std::string levelKey;
   engine::Button* hintBtn = nullptr;
   engine::Button* fastBtn = nullptr;
   engine::Button* helpBtn = nullptr;

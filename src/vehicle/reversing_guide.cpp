@@ -76,8 +76,8 @@ std::optional<LiveRig> liveRigOf(const TruckTrailer& rig) {
 }
 
 ReversingGuide::ReversingGuide() : engine::Node2D("reversingGuide") {
-  // Under the rig, over the ground.
-  zIndex = -1;
+  // Under the rig, over the ground: the replays node keeps it just before the rig among the
+  // level's children, at the ground's own z.
 }
 
 bool ReversingGuide::touches(const std::vector<engine::Vec2>& corners) const {

@@ -28,6 +28,13 @@ double lerpAngle(double a, double b, double t) { return a + std::remainder(b - a
 
 }  // namespace
 
+std::array<std::array<engine::Vec2, 4>, 3> rigBoxes(const TruckScene& truck, const TrailerScene& trailer,
+                                                    const GhostPose& p) {
+  return {box(trailer.rear, trailer.front, trailer.halfWidth, p.trailer, p.trailerRotation),
+          box(truck.chassisRear, truck.cabRear, truck.chassisHalfWidth, p.truck, p.truckRotation),
+          box(truck.cabRear, truck.cabFront, truck.cabHalfWidth, p.truck, p.truckRotation)};
+}
+
 std::optional<GhostPose> ghostPoseOf(const TruckTrailer& rig, double time) {
   const Truck* truck = rig._truck.get();
   const Trailer* trailer = rig._trailer.get();
@@ -106,10 +113,7 @@ void RigGhost::draw(engine::Canvas& canvas) {
   line.a = LINE_ALPHA;
   engine::Color fill = GHOST_COLOUR;
   fill.a = FILL_ALPHA;
-  const auto trailerBox = box(trailer_.rear, trailer_.front, trailer_.halfWidth, p->trailer, p->trailerRotation);
-  const auto chassis = box(truck_.chassisRear, truck_.cabRear, truck_.chassisHalfWidth, p->truck, p->truckRotation);
-  const auto cab = box(truck_.cabRear, truck_.cabFront, truck_.cabHalfWidth, p->truck, p->truckRotation);
-  for (const auto& shape : {trailerBox, chassis, cab}) {
+  for (const auto& shape : rigBoxes(truck_, trailer_, *p)) {
     canvas.drawPolygon(shape, fill);
     canvas.drawPolyline(shape, line, LINE_WIDTH, true);
   }

@@ -3,6 +3,7 @@
 // changes nothing of the run in play.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,11 @@ struct GhostPose {
   engine::Vec2 trailer{};
   double trailerRotation = 0.0;
 };
+
+// The outline of a rig at a pose: the trailer box, the tractor's chassis and its cab, each four
+// corners in the pose's frame (level px).
+std::array<std::array<engine::Vec2, 4>, 3> rigBoxes(const TruckScene& truck, const TrailerScene& trailer,
+                                                    const GhostPose& pose);
 
 // The pose of the live rig's tractor and trailer bodies, in the frame of the rig's parent.
 std::optional<GhostPose> ghostPoseOf(const TruckTrailer& rig, double time);

@@ -38,6 +38,19 @@ class LevelFinished : public WindowBase {
   engine::Button* restartBtn = nullptr;
   engine::Button* continueBtn = nullptr;
   engine::Button* closeBtn = nullptr;
+  // Watch the run just finished, and the level's best run; shown only when there is one to play.
+  engine::Button* watchBtn = nullptr;
+  engine::Button* bestRunBtn = nullptr;
+
+  // The licence-test sheet of the CDL packs, beside the stars: one row per rule (name, count,
+  // points), the total and PASS or FAIL.
+  engine::Control* sheet = nullptr;
+  engine::Label* sheetTitle = nullptr;
+  std::array<engine::Label*, 4> sheetNames{};
+  std::array<engine::Label*, 4> sheetCounts{};
+  std::array<engine::Label*, 4> sheetPoints{};
+  engine::Label* sheetTotal = nullptr;
+  engine::Label* sheetVerdict = nullptr;
 
   // Where continue leads after the pack's last level.
   engine::Weak<LevelSelect> levelSel;
@@ -48,12 +61,18 @@ class LevelFinished : public WindowBase {
   void onContinue();
   void onClose();
   void goBack() override { onClose(); }
+  // Closes the window and plays the run just finished (or the best run).
+  void onWatch(bool best);
 
  protected:
   void layoutFor(double ratio) override;
 
  private:
   void record(int score, int numStars);
+  void updateReplayButtons();
+  void fillSheet();
+  // The run just finished raised the level's best.
+  bool newBest_ = false;
 };
 
 }  // namespace windows

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "game/game.h"
 #include "game/level_label.h"
+#include "game/level_names.h"
 #include "state/global.h"
 #include "windows/menu_ground.h"
 #include "windows/window_style.h"
@@ -89,7 +90,18 @@ LevelSelect::LevelSelect() : WindowBase("windowLevelSel") {
   prevBtn->pressed.connect([this] { prevPage(); });
   backBtn->pressed.connect([this] { onBackPressed(); });
   closeBtn->pressed.connect([this] { closeAction(); });
-  for (auto* b : {nextBtn, prevBtn, backBtn, closeBtn}) entries.push_back(b);
+  replayLevelLabel = windowPanel->make<engine::Label>("replayLevel");
+  replayLevelLabel->color = PALE;
+  replayLevelLabel->hAlign = engine::HAlign::Center;
+  replayLevelLabel->vAlign = engine::VAlign::Center;
+  replayLevelLabel->mouseFilter = engine::MouseFilter::Ignore;
+  bestRunBtn = windowPanel->make<engine::Button>("bestRun", "BEST RUN");
+  showMeBtn = windowPanel->make<engine::Button>("showMe", "SHOW ME");
+  styleMenuButton(bestRunBtn);
+  styleMenuButton(showMeBtn);
+  bestRunBtn->pressed.connect([this] { watchReplay(false); });
+  showMeBtn->pressed.connect([this] { watchReplay(true); });
+  for (auto* b : {nextBtn, prevBtn, backBtn, bestRunBtn, showMeBtn, closeBtn}) entries.push_back(b);
   setEntries(entries);
   nextBtn->hide();
   prevBtn->hide();
@@ -188,6 +200,74 @@ void LevelSelect::upd(bool anim) {
   btns[GRID_BUTTONS - 1]->setVisible(totalBtns == GRID_BUTTONS);
   placeButtons();
   if (isOpen() && !focusable(focusedButton())) focusFirst();
+  updateReplayButtons(true);
+}
+
+void LevelSelect::updateReplayButtons(bool force) {
+  int level = replayLevel_;
+  for (auto* b : btns)
+    if (b == focusedButton() && !b->hidden) level = b->id;
+  // A level no longer on the page leaves the buttons with the first one shown.
+  bool onPage = false;
+  for (auto* b : btns)
+    if (b->id == level && !b->hidden && b->visible) onPage = true;
+  if (!onPage) {
+    level = -1;
+    for (auto* b : btns)
+      if (!b->hidden && b->visible) {
+        level = b->id;
+        break;
+      }
+  }
+  if (level == replayLevel_ && !force) return;
+  replayLevel_ = level;
+  auto* global = state::Global::instance();
+  game::Game* g = global ? global->game.get() : nullptr;
+  const bool best = level >= 0 && g && g->canReplay(game::Game::ReplayKind::Best, currentPath, level);
+  const bool solution = level >= 0 && g && g->canReplay(game::Game::ReplayKind::Solution, currentPath, level);
+  bestRunBtn->setVisible(best);
+  showMeBtn->setVisible(solution);
+  // The chosen level's readable name heads its replay buttons.
+  replayLevelLabel->setVisible(level >= 0);
+  const std::string key = game::levelLabel(game::levelTargetPath(currentPath, level), level, "");
+  replayLevelLabel->setText(key.empty() ? "Level " + std::to_string(level + 1)
+                                        : game::LevelNames::shipped().nameFor(key));
+  layoutReplayButtons();
+}
+
+void LevelSelect::layoutReplayButtons() {
+  const bool portrait = screenRatio < 1.0;
+  const double w = portrait ? 270 : 220, h = portrait ? 120 : 70, gap = portrait ? 24 : 16;
+  const double right = portrait ? -40 : -30, bottom = portrait ? -50 : -30;
+  // Right-aligned beside the back button; a lone button takes the outer place.
+  double x = right;
+  for (auto* b : {showMeBtn, bestRunBtn}) {
+    b->setFontSize(portrait ? 44 : 26);
+    b->setAnchors(1, 1, 1, 1);
+    if (!b->visible) continue;
+    b->setOffsets(x - w, bottom - h, x, bottom);
+    x -= w + gap;
+  }
+  // A name is wider than the buttons: the label reaches left over the back button's column.
+  const double left = right - (portrait ? 600 : 520);
+  replayLevelLabel->setFontSize(portrait ? 36 : 24);
+  replayLevelLabel->setFitToRect(true);
+  replayLevelLabel->hAlign = engine::HAlign::Right;
+  replayLevelLabel->setAnchors(1, 1, 1, 1);
+  replayLevelLabel->setOffsets(left, bottom - h - (portrait ? 60 : 40), right, bottom - h - 6);
+}
+
+void LevelSelect::watchReplay(bool solution) {
+  if (opacity() < 1.0 || replayLevel_ < 0) return;
+  auto* global = state::Global::instance();
+  game::Game* g = global ? global->game.get() : nullptr;
+  const auto kind = solution ? game::Game::ReplayKind::Solution : game::Game::ReplayKind::Best;
+  if (!g || !g->canReplay(kind, currentPath, replayLevel_)) return;
+  closeBtnLeadsToTitle = false;
+  startTimerAfterClose = false;
+  if (auto* ground = colorRect.get()) ground->hide();
+  dismiss();
+  g->requestReplay(kind, currentPath, replayLevel_);
 }
 
 void LevelSelect::closeAction() {
@@ -241,6 +321,7 @@ void LevelSelect::startLevel(int index) {
 
 void LevelSelect::process(double) {
   if (auto* t = title.get()) pathLabel->setText(t->get_path_nice());
+  if (isUp()) updateReplayButtons(false);
 }
 
 void LevelSelect::placeButtons() {
@@ -324,6 +405,7 @@ void LevelSelect::layoutFor(double ratio) {
   else
     emptyLabel->setOffsets(-420, 200, 420, 420);
   placeButtons();
+  layoutReplayButtons();
   for (auto* b : btns) b->onStageResize(ratio);
 }
 

@@ -43,6 +43,11 @@ class LevelSelect : public WindowBase {
   engine::Label* emptyLabel = nullptr;
   // "PAGE 2 OF 3" on packs of more than one page.
   engine::Label* pageLabel = nullptr;
+  // The chosen level's replays: its best run (when recorded on the level file as it is now) and
+  // its shipped solution. They follow the last level button that had the focus.
+  engine::Label* replayLevelLabel = nullptr;
+  engine::Button* bestRunBtn = nullptr;
+  engine::Button* showMeBtn = nullptr;
 
   engine::Weak<WindowTitle> title;
   engine::Weak<MenuGround> colorRect;
@@ -70,6 +75,10 @@ class LevelSelect : public WindowBase {
   int columns() const { return columns_; }
   // Levels on the page now.
   int levelsShown() const { return shown_; }
+  // The level the replay buttons act on; -1 for none.
+  int replayLevel() const { return replayLevel_; }
+  // Plays the chosen level's best run, or its solution.
+  void watchReplay(bool solution);
 
   void goBack() override { closeAction(); }
   void process(double dt) override;
@@ -81,6 +90,10 @@ class LevelSelect : public WindowBase {
 
  private:
   void placeButtons();
+  // Follows the focus to a level and shows the buttons its replays allow.
+  void updateReplayButtons(bool force);
+  void layoutReplayButtons();
+  int replayLevel_ = -1;
   engine::Control* grid_ = nullptr;
   int columns_ = 5;
   int shown_ = 0;

@@ -28,9 +28,10 @@ WindowPause::WindowPause() : WindowBase("windowPause") {
   settingsBtn = windowPanel->make<engine::Button>("settings", "SETTINGS");
   levelSelectBtn = windowPanel->make<engine::Button>("levelSelect", "LEVEL SELECT");
   mainMenuBtn = windowPanel->make<engine::Button>("mainMenu", "MAIN MENU");
+  showMeBtn = windowPanel->make<engine::Button>("showMe", "SHOW ME");
   closeBtn = windowPanel->make<engine::Button>("close", "X");
   styleMenuButton(resumeBtn, true);
-  for (auto* b : {restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn, closeBtn}) styleMenuButton(b);
+  for (auto* b : {showMeBtn, restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn, closeBtn}) styleMenuButton(b);
 
   resumeBtn->pressed.connect([this] { onResume(); });
   closeBtn->pressed.connect([this] { onResume(); });
@@ -38,7 +39,21 @@ WindowPause::WindowPause() : WindowBase("windowPause") {
   settingsBtn->pressed.connect([this] { onSettings(); });
   levelSelectBtn->pressed.connect([this] { onLevelSelect(); });
   mainMenuBtn->pressed.connect([this] { onMainMenu(); });
-  setEntries({resumeBtn, restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn, closeBtn});
+  showMeBtn->pressed.connect([this] { onShowMe(); });
+  setEntries({resumeBtn, showMeBtn, restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn, closeBtn});
+}
+
+void WindowPause::open() {
+  game::Game* g = theGame();
+  showMeBtn->setVisible(g && g->canReplay(game::Game::ReplayKind::Solution, g->currentLevelPack, g->currentLevelID));
+  WindowBase::open();
+}
+
+void WindowPause::onShowMe() {
+  game::Game* g = theGame();
+  if (!g || !g->canReplay(game::Game::ReplayKind::Solution, g->currentLevelPack, g->currentLevelID)) return;
+  dismiss();
+  g->requestReplay(game::Game::ReplayKind::Solution, g->currentLevelPack, g->currentLevelID);
 }
 
 void WindowPause::onResume() {
@@ -78,9 +93,9 @@ void WindowPause::onMainMenu() {
 void WindowPause::layoutFor(double ratio) {
   const bool portrait = ratio < 1.0;
   if (portrait)
-    windowPanel->setAnchors(0.1, 0.28, 0.9, 0.72);
+    windowPanel->setAnchors(0.1, 0.24, 0.9, 0.76);
   else
-    windowPanel->setAnchors(0.33, 0.14, 0.67, 0.86);
+    windowPanel->setAnchors(0.33, 0.07, 0.67, 0.93);
   windowPanel->setOffsets(0, 0, 0, 0);
   const double s = portrait ? 1.5 : 1.0;
   title->setFontSize(46 * s);
@@ -91,7 +106,8 @@ void WindowPause::layoutFor(double ratio) {
   closeBtn->setOffsets(-16 - 52 * s, 16, -16, 16 + 52 * s);
   const double h = 62 * s, gap = 14 * s, half = 170 * s;
   double y = 40 + 90 * s;
-  for (auto* b : {resumeBtn, restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn}) {
+  for (auto* b : {resumeBtn, showMeBtn, restartBtn, settingsBtn, levelSelectBtn, mainMenuBtn}) {
+    if (!b->visible) continue;
     b->setFontSize(28 * s);
     b->setAnchors(0.5, 0, 0.5, 0);
     b->setOffsets(-half, y, half, y + h);

@@ -23,6 +23,8 @@ class WindowPause : public WindowBase {
   engine::Button* settingsBtn = nullptr;
   engine::Button* levelSelectBtn = nullptr;
   engine::Button* mainMenuBtn = nullptr;
+  // Plays the level's shipped solution; shown when the level has one.
+  engine::Button* showMeBtn = nullptr;
   engine::Button* closeBtn = nullptr;
 
   // The settings were asked for; the game resumes when they close.
@@ -36,6 +38,8 @@ class WindowPause : public WindowBase {
   void onSettings();
   void onLevelSelect();
   void onMainMenu();
+  void onShowMe();
+  void open() override;
   // Back resumes.
   void goBack() override { onResume(); }
 

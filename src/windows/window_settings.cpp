@@ -17,6 +17,7 @@
 #include "services/gps.h"
 #include "state/gamepad_bindings.h"
 #include "state/global.h"
+#include "state/player_aids.h"
 #include "windows/popup_window.h"
 #include "windows/window_style.h"
 
@@ -150,6 +151,9 @@ WindowSettings::WindowSettings() : WindowBase("windowSettings") {
   steeringReturn = windowPanel->make<engine::Button>("steeriingReturn", "STEERING RETURN");
   muteBtn = windowPanel->make<engine::Button>("mute", "MUTE");
   haptic = windowPanel->make<engine::Button>("haptic", "VIBRATION");
+  ghostBtn = windowPanel->make<engine::Button>(state::GHOST_KEY, "GHOST: ON");
+  guideBtn = windowPanel->make<engine::Button>(state::GUIDE_KEY, "REVERSING GUIDE: AUTO");
+  cameraBtn = windowPanel->make<engine::Button>(state::CAMERA_KEY, "CAMERA: TURNS WITH TRUCK");
   signIn = windowPanel->make<engine::Button>("signIn", "GOOGLE PLAY SIGN IN");
   review = windowPanel->make<engine::Button>("review", "RATE THE GAME");
   resetBtn = windowPanel->make<engine::Button>("resetProgress", "RESET PROGRESS");
@@ -157,10 +161,10 @@ WindowSettings::WindowSettings() : WindowBase("windowSettings") {
   licenceBtn = windowPanel->make<engine::Button>("licence", "LICENCE");
   closeBtn = windowPanel->make<engine::Button>("close", "CLOSE");
   for (auto* b : {flipButtons, gesturesBtns, steeringReturn, muteBtn, haptic}) styleToggle(b);
-  for (auto* b : {signIn, review, resetBtn, aboutBtn, licenceBtn}) styleMenuButton(b);
+  for (auto* b : {signIn, review, resetBtn, aboutBtn, licenceBtn, ghostBtn, guideBtn, cameraBtn}) styleMenuButton(b);
   styleMenuButton(closeBtn, true);
-  rows = {controls, flipButtons, gesturesBtns, steeringReturn, muteBtn, haptic,
-          signIn,   review,      resetBtn,     aboutBtn,       licenceBtn, closeBtn};
+  rows = {controls, flipButtons, gesturesBtns, steeringReturn, ghostBtn,   guideBtn, cameraBtn,
+          muteBtn,  haptic,      signIn,       review,         resetBtn,   aboutBtn, licenceBtn, closeBtn};
   // Phones only: the vibration, the games service and the store's rating.
   const std::string platform = state::Global::platformName();
   const bool phone = platform == "Android" || platform == "iOS";
@@ -179,6 +183,12 @@ WindowSettings::WindowSettings() : WindowBase("windowSettings") {
     if (flag("mute", false)) muted.emit();
   });
   haptic->pressed.connect([this] { toggle("haptic", true); });
+  ghostBtn->pressed.connect([this] {
+    if (auto* g = global()) g->set_save_var(state::GHOST_KEY, !state::ghostOn(g->get_save_var(state::GHOST_KEY)));
+    upd();
+  });
+  guideBtn->pressed.connect([this] { nextGuide(); });
+  cameraBtn->pressed.connect([this] { toggleCamera(); });
   signIn->pressed.connect([this] { onSignInPressed(); });
   resetBtn->pressed.connect([this] { onResetProgress(); });
   aboutBtn->pressed.connect([this] { showAbout(); });
@@ -294,6 +304,15 @@ void WindowSettings::upd() {
   muteBtn->setOn(muted);
   muteBtn->setText(muted ? "MUTED" : "MUTE");
   haptic->setOn(!flag("haptic", true));
+  if (auto* g = global()) {
+    ghostBtn->setText(state::ghostOn(g->get_save_var(state::GHOST_KEY)) ? "GHOST: ON" : "GHOST: OFF");
+    const state::SaveValue& guide = g->get_save_var(state::GUIDE_KEY);
+    guideBtn->setText(!guide.is_boolean()    ? "REVERSING GUIDE: AUTO"
+                      : guide.get<bool>() ? "REVERSING GUIDE: ON"
+                                          : "REVERSING GUIDE: OFF");
+    cameraBtn->setText(state::northUp(g->get_save_var(state::CAMERA_KEY)) ? "CAMERA: NORTH UP"
+                                                                           : "CAMERA: TURNS WITH TRUCK");
+  }
   refreshRows();
 }
 
@@ -325,6 +344,28 @@ void WindowSettings::toggle(const std::string& key, bool fallback) {
   auto* g = global();
   if (!g) return;
   g->set_save_var(key, !flag(key, fallback));
+  upd();
+}
+
+void WindowSettings::nextGuide() {
+  auto* g = global();
+  if (!g) return;
+  const state::SaveValue& now = g->get_save_var(state::GUIDE_KEY);
+  // Auto, then on everywhere, then off everywhere, then auto again.
+  if (!now.is_boolean())
+    g->set_save_var(state::GUIDE_KEY, true);
+  else if (now.get<bool>())
+    g->set_save_var(state::GUIDE_KEY, false);
+  else
+    g->set_save_var(state::GUIDE_KEY, nullptr);
+  upd();
+}
+
+void WindowSettings::toggleCamera() {
+  auto* g = global();
+  if (!g) return;
+  const bool north = state::northUp(g->get_save_var(state::CAMERA_KEY));
+  g->set_save_var(state::CAMERA_KEY, north ? state::CAMERA_TURN : state::CAMERA_NORTH);
   upd();
 }
 

@@ -78,6 +78,10 @@ class WindowSettings : public WindowBase {
   engine::Button* steeringReturn = nullptr;
   engine::Button* muteBtn = nullptr;
   engine::Button* haptic = nullptr;
+  // The ghost of the best run, the reversing guide (auto, on, off) and the camera's turning.
+  engine::Button* ghostBtn = nullptr;
+  engine::Button* guideBtn = nullptr;
+  engine::Button* cameraBtn = nullptr;
   engine::Button* signIn = nullptr;
   engine::Button* review = nullptr;
   engine::Button* resetBtn = nullptr;
@@ -123,6 +127,9 @@ class WindowSettings : public WindowBase {
   void nextScheme(int step);
   void toggle(const std::string& key, bool fallback);
   void onFlipPressed();
+  // The guide row's next place: auto (the key removed), on, off.
+  void nextGuide();
+  void toggleCamera();
   void startGamepadSetup();
   void closeGamepadPanel();
   void onResetProgress();

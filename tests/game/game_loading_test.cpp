@@ -93,7 +93,8 @@ TEST(GameLoading, ChoosingTheLevelInPlayRestartsWithoutReadingTheFile) {
   h.loadLevel(NORMAL, 1);
   ASSERT_TRUE(h.game().currentLevel);
   std::string label = h.gui().levelID->text();
-  EXPECT_EQ(label, "#VRKlevel_2");
+  EXPECT_EQ(h.gui().levelKey, "#VRKlevel_2");
+  EXPECT_EQ(label, "Level 2") << "the HUD shows the key's name from the shipped table";
   game::Level* level = h.game().currentLevel.get();
   int read = h.game().filesRead();
 
