@@ -13,6 +13,7 @@
 #include "input_events.h"
 #include "hud/url_opener.h"
 #include "state/gamepad_bindings.h"
+#include "state/player_aids.h"
 #include "windows/popup_window.h"
 #include "windows/window_pause.h"
 #include "windows/window_settings.h"
@@ -453,3 +454,33 @@ TEST(TextFitting, MessagesAreSizedByCharactersNotBytes) {
 }
 
 }  // namespace
+
+TEST(SettingsWindow, AidAndCameraRowsWriteTheirKeysAndTheGuideComesBackToAuto) {
+  Settings s;
+  WindowSettings& w = s.w();
+  // A new record names none of them: ghost on, guide by level, camera turning.
+  for (const char* key : {state::GHOST_KEY, state::GUIDE_KEY, state::CAMERA_KEY})
+    EXPECT_FALSE(s.global().savegame.has(key)) << key;
+  EXPECT_EQ(w.ghostBtn->text(), "GHOST: ON");
+  EXPECT_EQ(w.guideBtn->text(), "REVERSING GUIDE: AUTO");
+  EXPECT_EQ(w.cameraBtn->text(), "CAMERA: TURNS WITH TRUCK");
+
+  s.press(w.ghostBtn);
+  EXPECT_EQ(s.saved(state::GHOST_KEY), false);
+  EXPECT_EQ(w.ghostBtn->text(), "GHOST: OFF");
+  s.press(w.cameraBtn);
+  EXPECT_EQ(s.saved(state::CAMERA_KEY), state::CAMERA_NORTH);
+  EXPECT_EQ(w.cameraBtn->text(), "CAMERA: NORTH UP");
+
+  // The guide row: auto, on, off, and auto again (a null that reads as the teaching default).
+  struct Step {
+    state::SaveValue stored;
+    const char* text;
+  };
+  const Step steps[] = {{true, "REVERSING GUIDE: ON"}, {false, "REVERSING GUIDE: OFF"}, {nullptr, "REVERSING GUIDE: AUTO"}};
+  for (const Step& st : steps) {
+    s.press(w.guideBtn);
+    EXPECT_EQ(s.saved(state::GUIDE_KEY), st.stored) << st.text;
+    EXPECT_EQ(w.guideBtn->text(), st.text);
+  }
+}
