@@ -670,9 +670,10 @@ void Replays::buildOverlay() {
   mark_->hAlign = engine::HAlign::Center;
   mark_->color = {1.0f, 0.85f, 0.3f, 1.0f};
   help_ = overlay_->make<engine::Label>("replayHelp", "");
-  help_->setAnchors(0, 1, 1, 1);
-  help_->setOffsets(0, -70, 0, -20);
-  help_->setFontSize(26);
+  // Under the mark, clear of the pedals and sliders along the bottom in every scheme.
+  help_->setAnchors(0, 0, 1, 0);
+  help_->setOffsets(0, 150, 0, 190);
+  help_->setFontSize(24);
   help_->hAlign = engine::HAlign::Center;
   overlay_->visible = false;
   add(std::move(layer));
