@@ -40,7 +40,11 @@ std::vector<std::string> nearestPackNames(const state::LevelCatalogue& catalogue
   for (const auto& [name, files] : catalogue) {
     // The level root's own files are no pack a player can name.
     if (name.empty()) continue;
-    scored.emplace_back(editDistance(pack, name), name);
+    // A name cut short ("NORMAL CAMPAIGN" for "NORMAL CAMPAIGN DIFFICULTY") is near the pack it
+    // starts, not the short pack of about its length; the cut costs one, so a whole match wins.
+    const size_t whole = editDistance(pack, name);
+    const size_t start = pack.size() < name.size() ? editDistance(pack, name.substr(0, pack.size())) + 1 : whole;
+    scored.emplace_back(std::min(whole, start), name);
   }
   std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> names;

@@ -216,6 +216,9 @@ TEST_F(DriverTest, BadLevelChoicesAreUsageErrors) {
       {"'cdl levels/alley dock/53 foot trailer' 0",
        "varnock: --level: no level pack \"cdl levels/alley dock/53 foot trailer\"; nearest: "
        "\"CDL LEVELS/ALLEY DOCK/53 FOOT TRAILER\", \"NORMAL ONE\", \"NORMAL TWO\"\n"},
+      // A name cut short is near the pack it starts, not the short pack of about its length.
+      {"'CDL LEV' 0", "varnock: --level: no level pack \"CDL LEV\"; nearest: "
+                      "\"CDL LEVELS/ALLEY DOCK/53 FOOT TRAILER\", \"HARD\", \"NORMAL ONE\"\n"},
       {"'NORMAL ONE' 3", "varnock: --level: the pack \"NORMAL ONE\" has 3 levels (index 0 to 2), no level 3\n"},
       {"'NORMAL ONE' 2147483647",
        "varnock: --level: the pack \"NORMAL ONE\" has 3 levels (index 0 to 2), no level 2147483647\n"},
