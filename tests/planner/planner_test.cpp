@@ -2,6 +2,7 @@
 // its search on small yards (a way in, a direct bay's facing, a yard with no way in).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,51 @@ TEST(Search, ParksCollisionFreeAndNeverTheWrongWayIntoADirectBay) {
       EXPECT_GT(Vec2::fromAngle(end.heading).dot(bay.axis), 0.99);
     }
   }
+}
+
+// A gate shuts the lane to the bay until the coin off to the side is taken: the search must go
+// round by the coin first, and is refused without it.
+TEST(Search, TakesTheCoinsBeforeAGatedBay) {
+  const RigModel m = rig53();
+  const Vec2 size{2800, 1600};
+  const ObstacleMap gated = yard(size, {{{1480, 0}, {1520, 1600}}});
+  const ObstacleMap open = yard(size);
+  RigState start;
+  start.rear = {2050, 500};
+  start.heading = start.trailerHeading = engine::PI;
+  Bay bay;
+  bay.centre = {700, 500};
+  bay.axis = Vec2::fromAngle(engine::PI);
+  bay.halfLength = 275.0;
+  bay.halfBreadth = 45.0;
+  const Vec2 coin{1750, 1100};
+  SearchOptions options;
+  options.timeLimit = 60.0;
+  const SearchResult without = search(m, gated, start, bay, options);
+  EXPECT_FALSE(without.ok);
+  EXPECT_NE(without.message.find("no way to the bay"), std::string::npos) << without.message;
+
+  const SearchResult r = search(m, gated, start, bay, options, CoinRound{{coin}, &open});
+  ASSERT_TRUE(r.ok) << r.message;
+  // The coin passes under the rig's centre line (trailer axle to kingpin, rear axle to nose)
+  // before the rig first reaches the gate.
+  const auto fromSegment = [](Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const double t = std::clamp((p - a).dot(ab) / ab.lengthSquared(), 0.0, 1.0);
+    return (a + ab * t - p).length();
+  };
+  bool taken = false;
+  for (const Segment& seg : r.segments)
+    for (const RigState& s : seg.states) {
+      const Vec2 nose = s.rear + Vec2::fromAngle(s.heading) * m.noseAhead();
+      taken = taken || fromSegment(coin, s.trailerAxle(m), s.kingpin(m)) < 20.0 || fromSegment(coin, s.rear, nose) < 20.0;
+      if (!taken) {
+        ASSERT_GT(s.rear.x, 1520.0) << "through the gate before the coin";
+      }
+    }
+  EXPECT_TRUE(taken);
+  const RigState end = r.segments.back().states.back();
+  EXPECT_LT((end.trailerAxle(m) - bay.centre).length(), bay.halfLength);
 }
 
 TEST(Search, GivesUpWithAClearMessage) {

@@ -36,7 +36,7 @@ Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel
 bool planLevel(vehicle::Truck& truck, world::Parking& bay, const planner::SearchOptions& options, Plan& plan,
                std::string& error) {
   const planner::Problem problem = planner::problemOf(truck, bay);
-  const planner::SearchResult result = planner::search(problem.model, problem.map, problem.start, problem.bay, options);
+  const planner::SearchResult result = problem.solve(options);
   if (options.progress) options.progress("planner: " + result.message);
   if (!result.ok) {
     error = "planner: " + result.message;

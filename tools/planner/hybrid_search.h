@@ -63,9 +63,19 @@ struct SearchResult {
 // along the bay's +x axis, -1 against it).
 RigState parkedState(const RigModel& m, const Bay& bay, int facing);
 
+// Coins to take on the way, and the map once all are taken and the coin gates have opened.
+struct CoinRound {
+  std::vector<engine::Vec2> coins;
+  const ObstacleMap* openMap = nullptr;
+};
+
 // Finds a way from `start` into the bay.
 SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& start, const Bay& bay,
                     const SearchOptions& options = {});
+// The same, taking every coin of `round` first (in the order of the shortest round) with the
+// gates standing in `map`, then into the bay on the open map.
+SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& start, const Bay& bay,
+                    const SearchOptions& options, const CoinRound& round);
 
 // The tracker's steering for a guided line (level px): in reverse the trailer back-up law that
 // keeps the trailer's axle on it, forward pure pursuit of the tractor's rear axle. `direction`

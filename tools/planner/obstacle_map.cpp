@@ -9,6 +9,7 @@
 #include "engine/node2d.h"
 #include "vehicle/rig_units.h"
 #include "vehicle/truck_trailer.h"
+#include "world/coin_gate.h"
 #include "world/collision_layers.h"
 
 namespace planner {
@@ -177,7 +178,7 @@ double ObstacleMap::clearance(Vec2 p) const {
   return std::max(0.0, double(distance_[index(static_cast<int>(q.x), static_cast<int>(q.y))]) - CELL * 0.7072);
 }
 
-ObstacleMap levelObstacles(const engine::Node& level, const std::vector<Vec2>& extra, double margin) {
+ObstacleMap levelObstacles(const engine::Node& level, const std::vector<Vec2>& extra, double margin, bool gatesOpen) {
   engine::Transform2D toLevel;
   if (auto* n2 = dynamic_cast<const engine::Node2D*>(&level)) toLevel = n2->globalTransform().inverse();
   struct Placed {
@@ -194,6 +195,7 @@ ObstacleMap levelObstacles(const engine::Node& level, const std::vector<Vec2>& e
   for (Vec2 p : extra) grow(p);
   std::function<void(const engine::Node&)> walk = [&](const engine::Node& n) {
     if (dynamic_cast<const vehicle::TruckTrailer*>(&n)) return;
+    if (gatesOpen && n.isInGroup(world::CoinGate::GROUP)) return;
     if (auto* o = dynamic_cast<const engine::CollisionObject2D*>(&n); o && !underRig(o)) {
       const engine::Transform2D t = toLevel * o->globalTransform();
       for (size_t i = 0; i < o->shapeCount(); ++i) {

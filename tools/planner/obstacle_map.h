@@ -55,7 +55,8 @@ class ObstacleMap {
 
 // The map of a level in play: every collision shape under `level` that the rig's bodies or its
 // kerb detectors meet, except the rig's own, over the shapes' extent and `extra` points, with a
-// border of `margin` px.
-ObstacleMap levelObstacles(const engine::Node& level, const std::vector<engine::Vec2>& extra, double margin = 240.0);
+// border of `margin` px. With `gatesOpen` the coin gates are left out, as once every coin is taken.
+ObstacleMap levelObstacles(const engine::Node& level, const std::vector<engine::Vec2>& extra, double margin = 240.0,
+                           bool gatesOpen = false);
 
 }  // namespace planner
