@@ -101,13 +101,34 @@ struct Finish {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// The least clearance of the rig's outline beyond its discs' radii, px.
-double outlineClearance(const RigModel& m, const ObstacleMap& map, const RigState& s, std::vector<Disc>& discs) {
-  coverDiscs(m, s, discs);
-  double least = 1e300;
-  for (const Disc& d : discs) least = std::min(least, map.clearance(d.centre) - d.radius);
-  return least;
-}
+// The rig's cover discs laid out once along the tractor's and the trailer's axes, so that a
+// pose costs two sines and cosines, not one per box (the search's hottest loop).
+class Outline {
+ public:
+  explicit Outline(const RigModel& m) : m_(m) {
+    RigModel tractorOnly = m;
+    tractorOnly.trailerBoxes.clear();
+    std::vector<Disc> discs;
+    coverDiscs(tractorOnly, RigState{}, discs);
+    for (const Disc& d : discs) tractor_.push_back({d.centre.x, d.radius});
+    const double axle = RigState{}.trailerAxle(m).x;
+    coverDiscs(m, RigState{}, discs);
+    for (size_t i = tractor_.size(); i < discs.size(); ++i) trailer_.push_back({discs[i].centre.x - axle, discs[i].radius});
+  }
+  // The least clearance of the rig's outline beyond its discs' radii, px.
+  double clearance(const ObstacleMap& map, const RigState& s) const {
+    const Vec2 u = Vec2::fromAngle(s.heading), v = Vec2::fromAngle(s.trailerHeading);
+    const Vec2 axle = s.rear + u * m_.hitchOffset - v * m_.trailerBase;
+    double least = 1e300;
+    for (const auto& [along, radius] : tractor_) least = std::min(least, map.clearance(s.rear + u * along) - radius);
+    for (const auto& [along, radius] : trailer_) least = std::min(least, map.clearance(axle + v * along) - radius);
+    return least;
+  }
+
+ private:
+  const RigModel& m_;
+  std::vector<std::pair<double, double>> tractor_, trailer_;
+};
 
 // The trailer axle's distance to the nearest parked spot around the obstacles, on the map's
 // cells, px; cells it cannot pass are far.
@@ -300,7 +321,7 @@ class Searcher {
             const double hitch = std::fabs(s.hitch());
             // In reverse the hitch may exceed the limit only while it is coming back down.
             if (reverse ? (hitch > reverseHitch_ && hitch >= before) : hitch > FORWARD_HITCH) ok = false;
-            least = std::min(least, outlineClearance(m_, map, s, discs_) - options_.margin);
+            least = std::min(least, outline_.clearance(map, s) - options_.margin);
             if (least < 0.0) ok = false;
           }
           if (!ok) continue;
@@ -371,7 +392,7 @@ class Searcher {
   SearchResult& result_;
   const double reverseHitch_;
   double nextReport_ = 0.0;
-  std::vector<Disc> discs_;
+  const Outline outline_{m_};
 
  public:
   void reportFrom(double t) { nextReport_ = t; }
@@ -417,7 +438,6 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
                     const SearchOptions& options, const CoinRound& round) {
   const Clock::time_point began = Clock::now();
   SearchResult result;
-  std::vector<Disc> discs;
   const double rigLength = m.noseAhead() + m.trailerBase - m.hitchOffset + m.tailBehind();
   const ObstacleMap& bayMap = round.coins.empty() || !round.openMap ? map : *round.openMap;
   const auto finishWith = [&](const std::string& why) {
@@ -441,7 +461,8 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
     finishes.push_back({false, facing, parked.rear, u});
     homes.push_back(parked.trailerAxle(m));
   }
-  if (outlineClearance(m, map, start, discs) < 0.0) return finishWith("the rig's start stand touches an obstacle");
+  const Outline outline(m);
+  if (outline.clearance(map, start) < 0.0) return finishWith("the rig's start stand touches an obstacle");
   double trailerHalfWidth = 0.0, tractorHalfWidth = 0.0;
   for (const AxisBox& b : m.trailerBoxes) trailerHalfWidth = std::max(trailerHalfWidth, b.halfWidth);
   for (const AxisBox& b : m.tractorBoxes) tractorHalfWidth = std::max(tractorHalfWidth, b.halfWidth);
@@ -475,7 +496,7 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
       r = advance(m, r, fin.reverse ? -SUBSTEP : SUBSTEP, wheel);
       driven += SUBSTEP;
       if (driven > limit || std::fabs(r.hitch()) > (fin.reverse ? m.reverseHitchLimit() : FORWARD_HITCH)) return false;
-      if (outlineClearance(m, bayMap, r, discs) < options.margin) return false;
+      if (outline.clearance(bayMap, r) < options.margin) return false;
       tail.push_back(r);
     }
     if (settledFrom < SETTLED_RUN) return false;
