@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/interface_layer.h"
+#include "level_problem.h"
 #include "windows/popup_window.h"
 #include "vehicle/trailer.h"
 #include "world/parking.h"
@@ -52,6 +53,11 @@ constexpr double RADIUS_RESERVE = 1.5;
 constexpr int RETRIES = 2;
 constexpr double RETRY_PULL_SHARE = 1.5;
 constexpr double RETRY_PULL_ADD = 150.0;
+// The pull-out stops this far from any obstacle, px, checked every RETRY_STEP px; shorter than
+// RETRY_SHORTEST px it is not worth trying.
+constexpr double RETRY_CLEARANCE = 12.0;
+constexpr double RETRY_STEP = 4.0;
+constexpr double RETRY_SHORTEST = 120.0;
 // Track points are kept every this many frames.
 constexpr long TRACK_EVERY = 10;
 
@@ -319,12 +325,34 @@ std::pair<Leg, Leg> Pilot::retryLegs(const Leg& into) {
   const Vec2 stop = path.pointAt(path.length());
   Vec2 inwards = bay_.axis * (path.tangentAt(path.length()).dot(bay_.axis) >= 0.0 ? 1.0 : -1.0);
   const auto onAxis = [&](Vec2 p) { return stop + inwards * (p - stop).dot(inwards); };
-  const double pullOut = RETRY_PULL_SHARE * geometry_.trailerBase + RETRY_PULL_ADD;
+  // As far as the yard allows: the planner's model of the rig is rolled out straight on its map
+  // of the level until it comes near an obstacle.
+  double pullOut = RETRY_PULL_SHARE * geometry_.trailerBase + RETRY_PULL_ADD;
+  const planner::Problem problem = planner::problemOf(*run_.truck(), *run_.bay());
+  std::vector<planner::Disc> discs;
+  const auto clearance = [&](const planner::RigState& at) {
+    planner::coverDiscs(problem.model, at, discs);
+    double least = 1e300;
+    for (const planner::Disc& disc : discs) least = std::min(least, problem.map.clearance(disc.centre) - disc.radius);
+    return least;
+  };
+  // A rig in a dock stands closer than that to its walls already: it may go on as close.
+  const double keep = std::min(RETRY_CLEARANCE, clearance(problem.start) - 1.0);
+  planner::RigState rolled = problem.start;
+  const double way = into.reverse ? 1.0 : -1.0;
+  for (double d = 0.0; d < pullOut; d += RETRY_STEP) {
+    rolled = planner::advance(problem.model, rolled, way * RETRY_STEP, 0.0);
+    if (clearance(rolled) < keep) {
+      pullOut = d;
+      break;
+    }
+  }
   Leg out;
   out.reverse = !into.reverse;
   out.exact = true;
   const Vec2 from = out.reverse ? pose.trailerAxle : pose.rear;
   out.path = {onAxis(from) - inwards * pullOut};
+  if (pullOut < RETRY_SHORTEST) return {Leg{}, Leg{}};
   Leg in = into;
   in.exact = true;
   in.intoBay = true;
@@ -375,6 +403,10 @@ Flight Pilot::fly() {
     for (int retry = 0; retry < RETRIES && i + 1 == legs.size() && standingUnparked_ && !recovered; ++retry) {
       if (options_.verbose) std::fprintf(stderr, " pull-up and retry %d: %s\n", retry + 1, error.c_str());
       const auto [out, in] = retryLegs(legs[i]);
+      if (out.path.empty()) {
+        error += "; no room to pull out and retry";
+        break;
+      }
       standingUnparked_ = false;
       std::string again;
       if (!driveLeg(out, again) || run_.bayParked()) {

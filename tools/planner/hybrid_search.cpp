@@ -496,7 +496,7 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
       r = advance(m, r, fin.reverse ? -SUBSTEP : SUBSTEP, wheel);
       driven += SUBSTEP;
       if (driven > limit || std::fabs(r.hitch()) > (fin.reverse ? m.reverseHitchLimit() : FORWARD_HITCH)) return false;
-      if (outline.clearance(bayMap, r) < options.margin) return false;
+      if (outline.clearance(bayMap, r) < options.finishMargin) return false;
       tail.push_back(r);
     }
     if (settledFrom < SETTLED_RUN) return false;

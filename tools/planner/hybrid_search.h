@@ -36,6 +36,9 @@ struct SearchOptions {
   std::function<void(const std::string&)> progress;
   // Kept clear of every obstacle, px.
   double margin = 10.0;
+  // The same on the final law's run into the bay, where the tracker is at its most exact: a
+  // dock's cones stand on its lines, some 13 px beside a trailer in the middle.
+  double finishMargin = 4.0;
   // The parked outline keeps this far inside the bay's painted rectangle, px (a bay is only some
   // 25 px longer and 24 px broader than its rig).
   double bayMargin = 3.0;
