@@ -10,6 +10,9 @@ constexpr size_t POINT_EVERY = 4;
 // A planned path leaves the tracker little room in the bay (some 12 px to each side): it steers
 // to within one key frame's step of its law's wish.
 constexpr double PLANNED_DEADBAND = 0.05;
+// Forward, pure pursuit looks this far ahead on a planned path, px: the plan's curves are exact
+// and tight by a dock's cones, and a longer look cuts their corners.
+constexpr double PLANNED_LOOKAHEAD = 90.0;
 }  // namespace
 
 Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel& model) {
@@ -19,6 +22,7 @@ Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel
     Leg leg;
     leg.reverse = segment.reverse;
     leg.exact = true;
+    if (!leg.reverse) leg.lookahead = PLANNED_LOOKAHEAD;
     const size_t n = segment.states.size();
     for (size_t i = POINT_EVERY; i < n; i += POINT_EVERY) {
       // The last point is added below, so the stop is exact.

@@ -30,6 +30,12 @@ constexpr double REVERSE_HITCH_SHARE = 0.85;
 // of at least MIN_STRETCH px (the tracker stops and starts at each).
 constexpr double CUSP_COST = 350.0;
 constexpr double MIN_STRETCH = 96.0;
+// The finish's margin holds for the search too where either axle is within this share of the
+// rig's length of the bay's ends and NEAR_BAY_SIDE px of its sides.
+constexpr double NEAR_BAY = 0.5;
+constexpr double NEAR_BAY_SIDE = 40.0;
+// A change of direction needs this much room beyond the margin, px.
+constexpr double CUSP_CLEARANCE = 15.0;
 // Reversing costs this much more per px than driving forward (the tracker is less exact).
 constexpr double REVERSE_FACTOR = 1.1;
 // A change of steering from one expansion to the next, per full lock.
@@ -76,6 +82,9 @@ constexpr double LOOKAHEAD_SHARE = 1.2;
 constexpr double COIN_REACH = 12.0;
 // Up to this many coins are tried in every order for the shortest round.
 constexpr size_t MAX_ORDERED_COINS = 7;
+// The final law is rolled out as the tracker's own and, failing that, settling this many times
+// faster: the tracker follows the rolled-out path, so it need not be its own law's.
+constexpr double FINISH_TIGHTNESS[] = {1.0, 2.0};
 // The wall clock is read every this many expansions.
 constexpr size_t CLOCK_EVERY = 256;
 
@@ -203,17 +212,17 @@ RigState parkedState(const RigModel& m, const Bay& bay, int facing) {
   return s;
 }
 
-double lineSteering(const RigModel& m, const RigState& s, bool reverse, Vec2 point, Vec2 direction) {
+double lineSteering(const RigModel& m, const RigState& s, bool reverse, Vec2 point, Vec2 direction, double tightness) {
   const Vec2 right{-direction.y, direction.x};
   if (!reverse) {
-    const double ahead = std::max(LOOKAHEAD, LOOKAHEAD_SHARE * m.wheelbase);
+    const double ahead = std::max(LOOKAHEAD, LOOKAHEAD_SHARE * m.wheelbase) / tightness;
     const Vec2 target = point + direction * ((s.rear - point).dot(direction) + ahead);
     const Vec2 to = target - s.rear;
     const double alpha = engine::wrapAngle(to.angle() - s.heading);
     return std::atan(2.0 * m.wheelbase * std::sin(alpha) / std::max(to.length(), 1.0));
   }
   const Vec2 axle = s.trailerAxle(m);
-  const double settle = m.trailerBase + SETTLE_ADD;
+  const double settle = (m.trailerBase + SETTLE_ADD) / tightness;
   const double offset = (axle - point).dot(right);
   const double headingError = engine::wrapAngle(s.trailerHeading + engine::PI - direction.angle());
   const double headingWanted = std::clamp(-offset / settle, -APPROACH_ANGLE, APPROACH_ANGLE);
@@ -234,6 +243,8 @@ struct Goal {
   // Which point of the rig the heuristic measures: the trailer axle, else the tractor's rear axle.
   bool byTrailer = true;
   std::function<bool(const RigState&, bool reverse, double stretch, std::vector<RigState>& tail, bool& tailReverse)> reached;
+  // Where the rig may come closer to obstacles than the margin (a bay's mouth), if anywhere.
+  std::function<bool(const RigState&)> close;
 };
 
 // Where one leg of a search ended.
@@ -307,9 +318,14 @@ class Searcher {
         found = at;
         break;
       }
+      // The tracker stops at a change of direction by letting the rig coast, a few px either way:
+      // it changes direction only where there is room for that.
+      const bool roomToTurn = outline_.clearance(map, node.s) >= options_.margin + CUSP_CLEARANCE;
+      // Near the bay the rig may pass its dock's cones as closely as the finish does.
+      const double margin = goal.close && goal.close(node.s) ? options_.finishMargin : options_.margin;
       for (bool reverse : {false, true}) {
         const bool cusp = reverse != node.reverse;
-        if (cusp && node.stretch < MIN_STRETCH) continue;
+        if (cusp && (node.stretch < MIN_STRETCH || (!roomToTurn && (node.parent >= 0 || startStretch >= 0.0)))) continue;
         for (double share : STEER_SHARES) {
           const double steer = share * m_.maxSteer;
           RigState s = node.s;
@@ -321,7 +337,7 @@ class Searcher {
             const double hitch = std::fabs(s.hitch());
             // In reverse the hitch may exceed the limit only while it is coming back down.
             if (reverse ? (hitch > reverseHitch_ && hitch >= before) : hitch > FORWARD_HITCH) ok = false;
-            least = std::min(least, outline_.clearance(map, s) - options_.margin);
+            least = std::min(least, outline_.clearance(map, s) - margin);
             if (least < 0.0) ok = false;
           }
           if (!ok) continue;
@@ -469,7 +485,7 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
   const WayHome home(bayMap, homes, PASSAGE_SHARE * trailerHalfWidth);
 
   // Tries the tracker's final law from s; on success `tail` holds its states.
-  const auto tryFinish = [&](const RigState& s, const Finish& fin, std::vector<RigState>& tail) {
+  const auto tryFinish = [&](const RigState& s, const Finish& fin, double tightness, std::vector<RigState>& tail) {
     const Vec2 guided = fin.reverse ? s.trailerAxle(m) : s.rear;
     const double before = (fin.stop - guided).dot(fin.direction);
     const double lateral = std::fabs((guided - fin.stop).cross(fin.direction));
@@ -491,7 +507,7 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
                            std::fabs(r.hitch()) < SETTLED_ANGLE;
       if (!settled) settledFrom = -1.0;
       else if (settledFrom < 0.0) settledFrom = left;
-      const double want = std::clamp(lineSteering(m, r, fin.reverse, fin.stop, fin.direction), -m.maxSteer, m.maxSteer);
+      const double want = std::clamp(lineSteering(m, r, fin.reverse, fin.stop, fin.direction, tightness), -m.maxSteer, m.maxSteer);
       wheel += std::clamp(want - wheel, -WHEEL_RATE * SUBSTEP, WHEEL_RATE * SUBSTEP);
       r = advance(m, r, fin.reverse ? -SUBSTEP : SUBSTEP, wheel);
       driven += SUBSTEP;
@@ -510,15 +526,25 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
   bayGoal.reached = [&](const RigState& s, bool reverse, double stretch, std::vector<RigState>& tail, bool& tailReverse) {
     for (const Finish& fin : finishes) {
       if (fin.reverse != reverse && stretch < MIN_STRETCH) continue;
-      if (tryFinish(s, fin, tail)) {
-        used = fin;
-        tailReverse = fin.reverse;
-        return true;
-      }
+      for (double tightness : FINISH_TIGHTNESS)
+        if (tryFinish(s, fin, tightness, tail)) {
+          used = fin;
+          tailReverse = fin.reverse;
+          return true;
+        }
     }
     return false;
   };
 
+  const Vec2 across{-bay.axis.y, bay.axis.x};
+  bayGoal.close = [&](const RigState& s) {
+    for (Vec2 p : {s.rear, s.trailerAxle(m)}) {
+      const Vec2 d = p - bay.centre;
+      if (std::fabs(d.dot(bay.axis)) < bay.halfLength + NEAR_BAY * rigLength && std::fabs(d.dot(across)) < bay.halfBreadth + NEAR_BAY_SIDE)
+        return true;
+    }
+    return false;
+  };
   Searcher searcher(m, options, began, result);
   searcher.reportFrom(options.progressEvery);
   RigState at = start;

@@ -82,7 +82,9 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
 
 // The tracker's steering for a guided line (level px): in reverse the trailer back-up law that
 // keeps the trailer's axle on it, forward pure pursuit of the tractor's rear axle. `direction`
-// is the way the guided axle travels along the line through `point`. Radians.
-double lineSteering(const RigModel& m, const RigState& s, bool reverse, engine::Vec2 point, engine::Vec2 direction);
+// is the way the guided axle travels along the line through `point`; `tightness` shortens the
+// settling distance and the look-ahead by that factor. Radians.
+double lineSteering(const RigModel& m, const RigState& s, bool reverse, engine::Vec2 point, engine::Vec2 direction,
+                    double tightness = 1.0);
 
 }  // namespace planner
