@@ -118,6 +118,10 @@ Exit status: 0 when every level was solved (or, with --check, every script still
 level), 1 otherwise, 2 on a usage error.
 )";
 
+// A planned flight that ends in an impact is planned again with the obstacle margin widened by
+// these, px, in turn.
+constexpr double WIDER_MARGINS[] = {6.0, 12.0};
+
 struct LevelId {
   std::string pack;
   int index = 0;
@@ -234,6 +238,22 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
     const autopilot::Plan plan = attempt == 0 || base.legs.empty() ? base : jittered(base, s.jitter, random);
     auto pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, options);
     autopilot::Flight flight = pilot->fly();
+    // A planned flight that touched something is planned again keeping further from obstacles.
+    for (double wider : WIDER_MARGINS) {
+      if (flight.ok || !base.legs.empty() || flight.message.find("impact") == std::string::npos) break;
+      std::fprintf(stderr, "%s: %s; planning again %.0f px further from obstacles\n", autopilot::levelKey(id.pack, id.index).c_str(),
+                   flight.message.c_str(), wider);
+      planner::SearchOptions wide;
+      wide.timeLimit = s.planTime;
+      wide.margin += wider;
+      wide.progress = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+      autopilot::PilotOptions again = options;
+      again.makePlan = [wide](vehicle::Truck& truck, world::Parking& bay, autopilot::Plan& p, std::string& error) {
+        return autopilot::planLevel(truck, bay, wide, p, error);
+      };
+      pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, again);
+      flight = pilot->fly();
+    }
     const bool better = flight.ok && (!best.ok || flight.margin > best.margin);
     if (s.search > 0 && s.verbose)
       std::fprintf(stderr, "  try %d: %s, margin %.1f\n", attempt, flight.ok ? "solved" : flight.message.c_str(),
