@@ -12,6 +12,7 @@
 #include "input_events.h"
 #include "level_problem.h"
 #include "obstacle_map.h"
+#include "pilot.h"
 #include "rig_model.h"
 #include "engine/input.h"
 #include "vehicle/truck.h"
@@ -247,6 +248,43 @@ TEST(Search, GivesUpWithAClearMessage) {
     EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("nodes expanded"), std::string::npos) << r.message;
   }
+}
+
+// The bay parks the rig wherever it stands still inside, in whatever leg of a plan: a park at the
+// end of the first leg of three is the end of the flight, not a locked truck that runs out of
+// frames in the second.
+TEST(Autopilot, AParkInAnEarlierLegEndsTheFlight) {
+  testing_support::TempDir dir;
+  const auto pack = dir.path() / "Resources" / "levels" / "PACK";
+  std::filesystem::create_directories(pack);
+  std::ofstream(pack / "level0.tmj") << R"({"type":"map","version":"1.8","orientation":"orthogonal",
+    "width":80,"height":48,"tilewidth":32,"tileheight":32,"properties":[{"name":"info","type":"string","value":""}],
+    "layers":[{"id":1,"name":"level","type":"objectgroup","objects":[
+      {"id":1,"name":"truckPlaceholder","type":"truckPlaceholder","point":true,"x":1400,"y":700},
+      {"id":2,"name":"parking","type":"parking","x":400,"y":655,"width":500,"height":90}]}]})";
+  autopilot::PilotOptions options;
+  options.resources = dir.str();
+  options.maxFrames = 4000;
+  // Back straight into the bay and stop there; then a forward leg and a last reverse leg that
+  // would only come back to the same spot.
+  options.makePlan = [](vehicle::Truck& truck, world::Parking& parking, autopilot::Plan& plan, std::string&) {
+    const Problem p = problemOf(truck, parking);
+    const Vec2 stop = parkedState(p.model, p.bay, 1).trailerAxle(p.model);
+    autopilot::Leg in, out, back;
+    in.exact = out.exact = back.exact = true;
+    in.path = {stop};
+    out.reverse = false;
+    out.path = {p.start.rear + Vec2{100, 0}};
+    back.path = {stop};
+    back.intoBay = true;
+    plan.legs = {in, out, back};
+    return true;
+  };
+  autopilot::Pilot pilot("PACK", 0, autopilot::Plan{}, options);
+  const autopilot::Flight flight = pilot.fly();
+  EXPECT_TRUE(flight.ok) << flight.message;
+  EXPECT_TRUE(flight.outcome.bayParked);
+  EXPECT_LT(flight.outcome.parkFrame, 3000);
 }
 
 }  // namespace

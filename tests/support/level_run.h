@@ -48,7 +48,9 @@ class LevelRun {
 
   LevelRun(const std::string& pack, int index) { harness_.game().loadLevel(pack, index); }
   // The same under a control scheme, chosen through the save record as a player would.
-  LevelRun(const std::string& pack, int index, const std::string& controlsMode, bool pedalsInGestures = true) {
+  LevelRun(const std::string& pack, int index, const std::string& controlsMode, bool pedalsInGestures = true,
+           const std::string& resources = shippedResources())
+      : harness_(resources) {
     harness_.global().set_save_var("controlsMode", controlsMode, false);
     harness_.global().set_save_var("gestures_btns", pedalsInGestures, false);
     harness_.gui().updateControls();

@@ -79,7 +79,8 @@ Pilot::Pilot(std::string pack, int index, Plan plan, PilotOptions options)
       index_(index),
       plan_(std::move(plan)),
       options_(options),
-      run_(pack_, index_, SchemeDriver::controlsMode(options.scheme), SchemeDriver::pedalsInGestures(options.scheme)),
+      run_(pack_, index_, SchemeDriver::controlsMode(options.scheme), SchemeDriver::pedalsInGestures(options.scheme),
+           options.resources.empty() ? testing_support::shippedResources() : options.resources),
       driver_(options.scheme) {}
 
 void Pilot::push(std::vector<engine::InputEvent> events) {

@@ -38,6 +38,8 @@ struct PilotOptions {
   // Makes the plan when the pilot has none, once the level has started and the rig stands
   // complete at its start; false with a message when there is no way.
   std::function<bool(vehicle::Truck&, world::Parking&, Plan&, std::string&)> makePlan;
+  // The resource folder the level is read from (empty: the shipped resources).
+  std::string resources;
 };
 
 // What a flight did.
