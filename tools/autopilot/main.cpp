@@ -251,6 +251,8 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
       again.makePlan = [wide](vehicle::Truck& truck, world::Parking& bay, autopilot::Plan& p, std::string& error) {
         return autopilot::planLevel(truck, bay, wide, p, error);
       };
+      // One game at a time: the old one goes before the new one starts.
+      pilot.reset();
       pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, again);
       flight = pilot->fly();
     }
