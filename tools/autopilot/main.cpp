@@ -118,9 +118,13 @@ Exit status: 0 when every level was solved (or, with --check, every script still
 level), 1 otherwise, 2 on a usage error.
 )";
 
-// A planned flight that ends in an impact is planned again with the obstacle margin widened by
-// these, px, in turn.
-constexpr double WIDER_MARGINS[] = {6.0, 12.0};
+// A planned flight that ends in an impact is planned again keeping further from obstacles: the
+// margin widened by `margin` px, and running within `soft` px of an obstacle costing up to
+// `cost` px per px (a widened margin fails where the rig starts close to something).
+struct Wider {
+  double margin, soft, cost;
+};
+constexpr Wider WIDER[] = {{6.0, 40.0, 1.5}, {0.0, 90.0, 4.0}, {12.0, 90.0, 4.0}};
 
 struct LevelId {
   std::string pack;
@@ -239,13 +243,16 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
     auto pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, options);
     autopilot::Flight flight = pilot->fly();
     // A planned flight that touched something is planned again keeping further from obstacles.
-    for (double wider : WIDER_MARGINS) {
-      if (flight.ok || !base.legs.empty() || flight.message.find("impact") == std::string::npos) break;
-      std::fprintf(stderr, "%s: %s; planning again %.0f px further from obstacles\n", autopilot::levelKey(id.pack, id.index).c_str(),
-                   flight.message.c_str(), wider);
+    bool touched = !flight.ok && flight.message.find("impact") != std::string::npos;
+    for (const Wider& wider : WIDER) {
+      if (flight.ok || !base.legs.empty() || !touched) break;
+      std::fprintf(stderr, "%s: %s; planning again %.0f px further from obstacles, shunning the last %.0f px\n",
+                   autopilot::levelKey(id.pack, id.index).c_str(), flight.message.c_str(), wider.margin, wider.soft);
       planner::SearchOptions wide;
       wide.timeLimit = s.planTime;
-      wide.margin += wider;
+      wide.margin += wider.margin;
+      wide.softClearance = wider.soft;
+      wide.clearanceCost = wider.cost;
       wide.progress = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
       autopilot::PilotOptions again = options;
       again.makePlan = [wide](vehicle::Truck& truck, world::Parking& bay, autopilot::Plan& p, std::string& error) {
@@ -255,6 +262,9 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
       pilot.reset();
       pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, again);
       flight = pilot->fly();
+      // A wider way that is not found leaves the next one to try; only a flight that touched
+      // something again is news.
+      touched = touched || (!flight.ok && flight.message.find("impact") != std::string::npos);
     }
     const bool better = flight.ok && (!best.ok || flight.margin > best.margin);
     if (s.search > 0 && s.verbose)

@@ -42,9 +42,6 @@ constexpr double REVERSE_FACTOR = 1.1;
 constexpr double STEER_CHANGE_COST = 40.0;
 // Hitch angle at the reversing limit costs this much extra per px.
 constexpr double HITCH_COST = 0.8;
-// Closer than this to an obstacle (beyond the margin), each px costs up to this much extra.
-constexpr double SOFT_CLEARANCE = 40.0;
-constexpr double CLEARANCE_COST = 1.5;
 // The heuristic: the trailer axle's way to the bay times this (greedier than exact).
 constexpr double HEURISTIC_WEIGHT = 2.5;
 // The trailer's axle needs this share of the trailer's half width clear around it to pass at all.
@@ -347,7 +344,7 @@ class Searcher {
           double cost = STEP * (reverse ? REVERSE_FACTOR : 1.0);
           cost += STEER_CHANGE_COST * std::fabs(steer - node.steer) / m_.maxSteer;
           cost += STEP * HITCH_COST * hitchShare * hitchShare;
-          if (least < SOFT_CLEARANCE) cost += STEP * CLEARANCE_COST * (1.0 - least / SOFT_CLEARANCE);
+          if (least < options_.softClearance) cost += STEP * options_.clearanceCost * (1.0 - least / options_.softClearance);
           if (cusp && (node.parent >= 0 || startStretch >= 0.0)) cost += CUSP_COST;
           const double g = node.g + cost;
           auto best = bestG.find(k);

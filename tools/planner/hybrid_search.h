@@ -36,6 +36,10 @@ struct SearchOptions {
   std::function<void(const std::string&)> progress;
   // Kept clear of every obstacle, px.
   double margin = 10.0;
+  // Closer than this to an obstacle (beyond the margin), px, each px driven costs up to
+  // `clearanceCost` px extra.
+  double softClearance = 40.0;
+  double clearanceCost = 1.5;
   // The same on the final law's run into the bay, where the tracker is at its most exact: a
   // dock's cones stand on its lines, some 13 px beside a trailer in the middle.
   double finishMargin = 4.0;
