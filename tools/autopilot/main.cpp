@@ -40,9 +40,10 @@ plan file are flown instead (a level without one is backed straight into its bay
 the planner goes first and a level it cannot solve falls back to its hand plan.
 
 How it drives. The game runs in-process, frame by frame, exactly as `varnock --headless --level
-PACK N --input FILE` would run it. The autopilot clicks the information popup's OK button, holds
-the handbrake (gas and handbrake together settle the thrust near 70 px/s, a walking pace that
-keeps the scripts short), and drives the legs of the level's plan with closed-loop control:
+PACK N --input FILE` would run it. The autopilot first sets the window to the size it runs at (so
+the script replays the same in any window, portrait too), clicks the information popup's OK
+button, holds the handbrake (gas and handbrake together settle the thrust near 70 px/s, a
+walking pace that keeps the scripts short), and drives the legs of the level's plan with closed-loop control:
   forward legs   pure pursuit of the tractor's rear axle along the leg's guide path;
   reverse legs   the trailer back-up cascade: the trailer axle's lateral offset from its path
                  sets the heading it should take (at most approachAngle off), the heading error
@@ -56,6 +57,10 @@ an analogue step of 0.05 n; the autopilot presses only when the law's wish is mo
 plan's steerDeadband away. The gas is let go where a model of the coast ends at the leg's end
 point; a rig that stops short creeps on. The rig's proportions (wheelbase, fifth wheel, trailer
 base, lock) are measured from the live bodies.
+
+A rig that parks in any leg has finished. A rig that stands still just outside the bay at the
+end pulls out straight along the bay's axis (as far as the yard allows) and comes in again, up to
+twice. A planned flight that touches something is planned again further from obstacles.
 
 Only presses and releases are recorded. After a flight the script is replayed open-loop in a
 fresh game; it is written only if that replay parks in the same frame with three stars and every
