@@ -187,7 +187,7 @@ TEST(Search, TakesTheCoinsBeforeAGatedBay) {
   bay.axis = Vec2::fromAngle(engine::PI);
   bay.halfLength = 275.0;
   bay.halfBreadth = 45.0;
-  const Vec2 coin{1750, 1100};
+  const Vec2 coin{1750, 700};
   SearchOptions options;
   options.timeLimit = 60.0;
   const SearchResult without = search(m, gated, start, bay, options);
