@@ -123,13 +123,20 @@ Exit status: 0 when every level was solved (or, with --check, every script still
 level), 1 otherwise, 2 on a usage error.
 )";
 
-// A planned flight that ends in an impact is planned again keeping further from obstacles: the
-// margin widened by `margin` px, and running within `soft` px of an obstacle costing up to
-// `cost` px per px (a widened margin fails where the rig starts close to something).
-struct Wider {
-  double margin, soft, cost;
+// A planned flight that fails is flown again, planned afresh: first with the tracker's own
+// forward look-ahead (a long rig settles better into a dock with it), then, after an impact,
+// keeping further from obstacles: the margin widened by `margin` px, and running within `soft`
+// px of an obstacle costing up to `cost` px per px (a widened margin fails where the rig starts
+// close to something).
+struct Fallback {
+  double margin, soft, cost, lookahead;
+  // Tried only once a flight has touched something.
+  bool afterImpact;
 };
-constexpr Wider WIDER[] = {{6.0, 40.0, 1.5}, {0.0, 90.0, 4.0}, {12.0, 90.0, 4.0}};
+constexpr Fallback FALLBACKS[] = {{0.0, 40.0, 1.5, 0.0, false},
+                                  {6.0, 40.0, 1.5, autopilot::PLANNED_LOOKAHEAD, true},
+                                  {0.0, 90.0, 4.0, autopilot::PLANNED_LOOKAHEAD, true},
+                                  {12.0, 90.0, 4.0, autopilot::PLANNED_LOOKAHEAD, true}};
 
 struct LevelId {
   std::string pack;
@@ -249,10 +256,12 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
     autopilot::Flight flight = pilot->fly();
     // A planned flight that touched something is planned again keeping further from obstacles.
     bool touched = !flight.ok && flight.message.find("impact") != std::string::npos;
-    for (const Wider& wider : WIDER) {
-      if (flight.ok || !base.legs.empty() || !touched) break;
-      std::fprintf(stderr, "%s: %s; planning again %.0f px further from obstacles, shunning the last %.0f px\n",
-                   autopilot::levelKey(id.pack, id.index).c_str(), flight.message.c_str(), wider.margin, wider.soft);
+    for (const Fallback& wider : FALLBACKS) {
+      if (flight.ok || !base.legs.empty()) break;
+      if (wider.afterImpact && !touched) continue;
+      std::fprintf(stderr, "%s: %s; planning again %.0f px further from obstacles, shunning the last %.0f px, looking %s ahead\n",
+                   autopilot::levelKey(id.pack, id.index).c_str(), flight.message.c_str(), wider.margin, wider.soft,
+                   wider.lookahead > 0.0 ? "90 px" : "the tracker's own way");
       planner::SearchOptions wide;
       wide.timeLimit = s.planTime;
       wide.margin += wider.margin;
@@ -260,8 +269,9 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
       wide.clearanceCost = wider.cost;
       wide.progress = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
       autopilot::PilotOptions again = options;
-      again.makePlan = [wide](vehicle::Truck& truck, world::Parking& bay, autopilot::Plan& p, std::string& error) {
-        return autopilot::planLevel(truck, bay, wide, p, error);
+      const double lookahead = wider.lookahead;
+      again.makePlan = [wide, lookahead](vehicle::Truck& truck, world::Parking& bay, autopilot::Plan& p, std::string& error) {
+        return autopilot::planLevel(truck, bay, wide, p, error, lookahead);
       };
       // One game at a time: the old one goes before the new one starts.
       pilot.reset();

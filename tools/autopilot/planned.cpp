@@ -10,19 +10,16 @@ constexpr size_t POINT_EVERY = 4;
 // A planned path leaves the tracker little room in the bay (some 12 px to each side): it steers
 // to within one key frame's step of its law's wish.
 constexpr double PLANNED_DEADBAND = 0.05;
-// Forward, pure pursuit looks this far ahead on a planned path, px: the plan's curves are exact
-// and tight by a dock's cones, and a longer look cuts their corners.
-constexpr double PLANNED_LOOKAHEAD = 90.0;
 }  // namespace
 
-Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel& model) {
+Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel& model, double lookahead) {
   Plan plan;
   plan.steerDeadband = PLANNED_DEADBAND;
   for (const planner::Segment& segment : result.segments) {
     Leg leg;
     leg.reverse = segment.reverse;
     leg.exact = true;
-    if (!leg.reverse) leg.lookahead = PLANNED_LOOKAHEAD;
+    if (!leg.reverse) leg.lookahead = lookahead;
     const size_t n = segment.states.size();
     for (size_t i = POINT_EVERY; i < n; i += POINT_EVERY) {
       // The last point is added below, so the stop is exact.
@@ -38,7 +35,7 @@ Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel
 }
 
 bool planLevel(vehicle::Truck& truck, world::Parking& bay, const planner::SearchOptions& options, Plan& plan,
-               std::string& error) {
+               std::string& error, double lookahead) {
   const planner::Problem problem = planner::problemOf(truck, bay);
   const planner::SearchResult result = problem.solve(options);
   if (options.progress) options.progress("planner: " + result.message);
@@ -46,7 +43,7 @@ bool planLevel(vehicle::Truck& truck, world::Parking& bay, const planner::Search
     error = "planner: " + result.message;
     return false;
   }
-  plan = planFromSearch(result, problem.model);
+  plan = planFromSearch(result, problem.model, lookahead);
   return true;
 }
 
