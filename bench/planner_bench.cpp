@@ -41,7 +41,7 @@ void planLevel(benchmark::State& state, const std::string& pack, int index) {
   for (auto _ : state) {
     const auto began = std::chrono::steady_clock::now();
     const planner::Problem problem = planner::problemOf(*truck, *bay);
-    result = planner::search(problem.model, problem.map, problem.start, problem.bay);
+    result = problem.solve();
     took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     state.SetIterationTime(took);
   }

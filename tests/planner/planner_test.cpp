@@ -2,6 +2,7 @@
 // its search on small yards (a way in, a direct bay's facing, a yard with no way in).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "input_events.h"
 #include "level_problem.h"
 #include "obstacle_map.h"
+#include "pilot.h"
 #include "rig_model.h"
 #include "engine/input.h"
 #include "vehicle/truck.h"
@@ -170,6 +172,51 @@ TEST(Search, ParksCollisionFreeAndNeverTheWrongWayIntoADirectBay) {
   }
 }
 
+// A gate shuts the lane to the bay until the coin off to the side is taken: the search must go
+// round by the coin first, and is refused without it.
+TEST(Search, TakesTheCoinsBeforeAGatedBay) {
+  const RigModel m = rig53();
+  const Vec2 size{2800, 1600};
+  const ObstacleMap gated = yard(size, {{{1480, 0}, {1520, 1600}}});
+  const ObstacleMap open = yard(size);
+  RigState start;
+  start.rear = {2050, 500};
+  start.heading = start.trailerHeading = engine::PI;
+  Bay bay;
+  bay.centre = {700, 500};
+  bay.axis = Vec2::fromAngle(engine::PI);
+  bay.halfLength = 275.0;
+  bay.halfBreadth = 45.0;
+  const Vec2 coin{1750, 700};
+  SearchOptions options;
+  options.timeLimit = 60.0;
+  const SearchResult without = search(m, gated, start, bay, options);
+  EXPECT_FALSE(without.ok);
+  EXPECT_NE(without.message.find("no way to the bay"), std::string::npos) << without.message;
+
+  const SearchResult r = search(m, gated, start, bay, options, CoinRound{{coin}, &open});
+  ASSERT_TRUE(r.ok) << r.message;
+  // The coin passes under the rig's centre line (trailer axle to kingpin, rear axle to nose)
+  // before the rig first reaches the gate.
+  const auto fromSegment = [](Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const double t = std::clamp((p - a).dot(ab) / ab.lengthSquared(), 0.0, 1.0);
+    return (a + ab * t - p).length();
+  };
+  bool taken = false;
+  for (const Segment& seg : r.segments)
+    for (const RigState& s : seg.states) {
+      const Vec2 nose = s.rear + Vec2::fromAngle(s.heading) * m.noseAhead();
+      taken = taken || fromSegment(coin, s.trailerAxle(m), s.kingpin(m)) < 20.0 || fromSegment(coin, s.rear, nose) < 20.0;
+      if (!taken) {
+        ASSERT_GT(s.rear.x, 1520.0) << "through the gate before the coin";
+      }
+    }
+  EXPECT_TRUE(taken);
+  const RigState end = r.segments.back().states.back();
+  EXPECT_LT((end.trailerAxle(m) - bay.centre).length(), bay.halfLength);
+}
+
 TEST(Search, GivesUpWithAClearMessage) {
   const RigModel m = rig53();
   RigState start;
@@ -201,6 +248,43 @@ TEST(Search, GivesUpWithAClearMessage) {
     EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("nodes expanded"), std::string::npos) << r.message;
   }
+}
+
+// The bay parks the rig wherever it stands still inside, in whatever leg of a plan: a park at the
+// end of the first leg of three is the end of the flight, not a locked truck that runs out of
+// frames in the second.
+TEST(Autopilot, AParkInAnEarlierLegEndsTheFlight) {
+  testing_support::TempDir dir;
+  const auto pack = dir.path() / "Resources" / "levels" / "PACK";
+  std::filesystem::create_directories(pack);
+  std::ofstream(pack / "level0.tmj") << R"({"type":"map","version":"1.8","orientation":"orthogonal",
+    "width":80,"height":48,"tilewidth":32,"tileheight":32,"properties":[{"name":"info","type":"string","value":""}],
+    "layers":[{"id":1,"name":"level","type":"objectgroup","objects":[
+      {"id":1,"name":"truckPlaceholder","type":"truckPlaceholder","point":true,"x":1400,"y":700},
+      {"id":2,"name":"parking","type":"parking","x":400,"y":655,"width":500,"height":90}]}]})";
+  autopilot::PilotOptions options;
+  options.resources = dir.str();
+  options.maxFrames = 4000;
+  // Back straight into the bay and stop there; then a forward leg and a last reverse leg that
+  // would only come back to the same spot.
+  options.makePlan = [](vehicle::Truck& truck, world::Parking& parking, autopilot::Plan& plan, std::string&) {
+    const Problem p = problemOf(truck, parking);
+    const Vec2 stop = parkedState(p.model, p.bay, 1).trailerAxle(p.model);
+    autopilot::Leg in, out, back;
+    in.exact = out.exact = back.exact = true;
+    in.path = {stop};
+    out.reverse = false;
+    out.path = {p.start.rear + Vec2{100, 0}};
+    back.path = {stop};
+    back.intoBay = true;
+    plan.legs = {in, out, back};
+    return true;
+  };
+  autopilot::Pilot pilot("PACK", 0, autopilot::Plan{}, options);
+  const autopilot::Flight flight = pilot.fly();
+  EXPECT_TRUE(flight.ok) << flight.message;
+  EXPECT_TRUE(flight.outcome.bayParked);
+  EXPECT_LT(flight.outcome.parkFrame, 3000);
 }
 
 }  // namespace

@@ -76,6 +76,23 @@ TEST_P(Solution, ParksWithThreeStarsAndNoImpact) {
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, Solution, testing::ValuesIn(shippedLevels()), testName);
 
+// The scripts click the information window's OK at a window pixel; they set the window to the
+// size they were recorded at first, so a replay in another window (portrait, a small landscape
+// one) parks the same.
+TEST(Solutions, ReplayTheSameInAnyWindowSize) {
+  const ShippedLevel level{"NORMAL CAMPAIGN DIFFICULTY", 0};
+  const app::InputScript script = app::loadInputScript(scriptFile(level));
+  ASSERT_TRUE(script.ok()) << script.error;
+  const RunOutcome atDefault = testing_support::replayScript(level.pack, level.index, script, MAX_FRAMES);
+  ASSERT_TRUE(atDefault.solved());
+  for (const engine::Vec2 screen : {engine::Vec2{720, 1280}, engine::Vec2{800, 600}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    const RunOutcome o = testing_support::replayScript(level.pack, level.index, script, MAX_FRAMES, "", true, screen);
+    EXPECT_TRUE(o.solved()) << o.comment;
+    EXPECT_EQ(o.parkFrame, atDefault.parkFrame);
+  }
+}
+
 // A script left behind by a removed or renamed level would prove nothing.
 TEST(Solutions, EveryScriptBelongsToAShippedLevel) {
   std::vector<std::string> expected;

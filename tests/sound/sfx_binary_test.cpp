@@ -97,6 +97,8 @@ constexpr const char* DRIVE_OFF =
 TEST_F(SoundTrace, ShippedSolutionsStartIdleClimbReverseBrakeAndDieAwayWhenParked) {
   struct Case {
     const char* scheme;  // "" for the keyboard solution
+    // A level whose solution backs into the bay.
+    int level;
     int frames;
     // Speed steps the drive reaches, in the order it first reaches them.
     std::vector<std::string> steps;
@@ -104,14 +106,14 @@ TEST_F(SoundTrace, ShippedSolutionsStartIdleClimbReverseBrakeAndDieAwayWhenParke
     bool brakes;
   };
   const Case cases[] = {
-      {"", 2900, {"idle", "gear1"}, false},
-      {"buttons", 1700, {"idle", "gear1", "gear2", "gear3"}, true},
+      {"", 0, 2900, {"idle", "gear1"}, false},
+      {"buttons", 2, 1700, {"idle", "gear1", "gear2", "gear3"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(*c.scheme ? c.scheme : "keyboard");
     fs::remove_all(dir + "/data");
     if (*c.scheme) changeRecord({{"controlsMode", c.scheme}});
-    const std::vector<json> t = trace(shipped(2, c.scheme), 2, c.frames);
+    const std::vector<json> t = trace(shipped(c.level, c.scheme), c.level, c.frames);
     ASSERT_FALSE(t.empty());
     EXPECT_TRUE(has(t[0]["sounds"]["started"], "engine_start2"));
 
@@ -217,8 +219,9 @@ TEST_F(SoundTrace, WithoutItsSoundFilesTheGameSaysSoOnceEachAndPlaysOn) {
   fs::copy(VARNOCK_DEFAULT_RESOURCES, res, fs::copy_options::recursive);
   fs::remove_all(res / "assets" / "sfx");
   const std::string file = dir + "/trace.jsonl";
-  ASSERT_EQ(run("--headless --resources '" + res.string() + "' --level '" + PACK + "' 2 --frames 2900 --input '" +
-                shipped(2) + "' --trace '" + file + "'"),
+  // Level 0's solution backs into the bay, so the backing sound is wanted too.
+  ASSERT_EQ(run("--headless --resources '" + res.string() + "' --level '" + PACK + "' 0 --frames 2900 --input '" +
+                shipped(0) + "' --trace '" + file + "'"),
             0);
   const std::string err = engine::files::readText(dir + "/err").value_or("");
   for (const char* sound : {"engine_start2.ogg", "idle.ogg", "gear1.ogg", "backing.ogg"}) {

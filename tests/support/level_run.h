@@ -48,7 +48,9 @@ class LevelRun {
 
   LevelRun(const std::string& pack, int index) { harness_.game().loadLevel(pack, index); }
   // The same under a control scheme, chosen through the save record as a player would.
-  LevelRun(const std::string& pack, int index, const std::string& controlsMode, bool pedalsInGestures = true) {
+  LevelRun(const std::string& pack, int index, const std::string& controlsMode, bool pedalsInGestures = true,
+           const std::string& resources = shippedResources())
+      : harness_(resources) {
     harness_.global().set_save_var("controlsMode", controlsMode, false);
     harness_.global().set_save_var("gestures_btns", pedalsInGestures, false);
     harness_.gui().updateControls();
@@ -104,10 +106,13 @@ class LevelRun {
 };
 
 // Replays a parsed script on a level until FRAMES_AFTER_PARK frames after the park, or until
-// `maxFrames` frames have run; with a controlsMode, under that scheme.
+// `maxFrames` frames have run; with a controlsMode, under that scheme; with a `screen` size, in a
+// window of that size (window px) from the first frame.
 inline RunOutcome replayScript(const std::string& pack, int index, const app::InputScript& script, long maxFrames,
-                               const std::string& controlsMode = "", bool pedalsInGestures = true) {
+                               const std::string& controlsMode = "", bool pedalsInGestures = true,
+                               engine::Vec2 screen = {}) {
   LevelRun run = controlsMode.empty() ? LevelRun(pack, index) : LevelRun(pack, index, controlsMode, pedalsInGestures);
+  if (screen.x > 0.0 && screen.y > 0.0) run.harness().resize(screen);
   app::InputScriptPlayer player(script.events);
   while (run.frame() < maxFrames) {
     if (run.parkFrame() >= 0 && run.frame() > run.parkFrame() + LevelRun::FRAMES_AFTER_PARK) break;

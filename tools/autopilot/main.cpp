@@ -41,9 +41,10 @@ plan file are flown instead (a level without one is backed straight into its bay
 the planner goes first and a level it cannot solve falls back to its hand plan.
 
 How it drives. The game runs in-process, frame by frame, exactly as `varnock --headless --level
-PACK N --input FILE` would run it. The autopilot clicks the information popup's OK button, holds
-the handbrake (gas and handbrake together settle the thrust near 70 px/s, a walking pace that
-keeps the scripts short), and drives the legs of the level's plan with closed-loop control:
+PACK N --input FILE` would run it. The autopilot first sets the window to the size it runs at (so
+the script replays the same in any window, portrait too), clicks the information popup's OK
+button, holds the handbrake (gas and handbrake together settle the thrust near 70 px/s, a
+walking pace that keeps the scripts short), and drives the legs of the level's plan with closed-loop control:
   forward legs   pure pursuit of the tractor's rear axle along the leg's guide path;
   reverse legs   the trailer back-up cascade: the trailer axle's lateral offset from its path
                  sets the heading it should take (at most approachAngle off), the heading error
@@ -57,6 +58,10 @@ an analogue step of 0.05 n; the autopilot presses only when the law's wish is mo
 plan's steerDeadband away. The gas is let go where a model of the coast ends at the leg's end
 point; a rig that stops short creeps on. The rig's proportions (wheelbase, fifth wheel, trailer
 base, lock) are measured from the live bodies.
+
+A rig that parks in any leg has finished. A rig that stands still just outside the bay at the
+end pulls out straight along the bay's axis (as far as the yard allows) and comes in again, up to
+twice. A planned flight that touches something is planned again further from obstacles.
 
 Only presses and releases are recorded. After a flight the script is replayed open-loop in a
 fresh game; it is written only if that replay parks in the same frame with three stars and every
@@ -118,6 +123,21 @@ Options:
 Exit status: 0 when every level was solved (or, with --check, every script still solves its
 level), 1 otherwise, 2 on a usage error.
 )";
+
+// A planned flight that fails is flown again, planned afresh: first with the tracker's own
+// forward look-ahead (a long rig settles better into a dock with it), then, after an impact,
+// keeping further from obstacles: the margin widened by `margin` px, and running within `soft`
+// px of an obstacle costing up to `cost` px per px (a widened margin fails where the rig starts
+// close to something).
+struct Fallback {
+  double margin, soft, cost, lookahead;
+  // Tried only once a flight has touched something.
+  bool afterImpact;
+};
+constexpr Fallback FALLBACKS[] = {{0.0, 40.0, 1.5, 0.0, false},
+                                  {6.0, 40.0, 1.5, autopilot::PLANNED_LOOKAHEAD, true},
+                                  {0.0, 90.0, 4.0, autopilot::PLANNED_LOOKAHEAD, true},
+                                  {12.0, 90.0, 4.0, autopilot::PLANNED_LOOKAHEAD, true}};
 
 struct LevelId {
   std::string pack;
@@ -235,6 +255,33 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
     const autopilot::Plan plan = attempt == 0 || base.legs.empty() ? base : jittered(base, s.jitter, random);
     auto pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, options);
     autopilot::Flight flight = pilot->fly();
+    // A planned flight that touched something is planned again keeping further from obstacles.
+    bool touched = !flight.ok && flight.message.find("impact") != std::string::npos;
+    for (const Fallback& wider : FALLBACKS) {
+      if (flight.ok || !base.legs.empty()) break;
+      if (wider.afterImpact && !touched) continue;
+      std::fprintf(stderr, "%s: %s; planning again %.0f px further from obstacles, shunning the last %.0f px, looking %s ahead\n",
+                   autopilot::levelKey(id.pack, id.index).c_str(), flight.message.c_str(), wider.margin, wider.soft,
+                   wider.lookahead > 0.0 ? "90 px" : "the tracker's own way");
+      planner::SearchOptions wide;
+      wide.timeLimit = s.planTime;
+      wide.margin += wider.margin;
+      wide.softClearance = wider.soft;
+      wide.clearanceCost = wider.cost;
+      wide.progress = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+      autopilot::PilotOptions again = options;
+      const double lookahead = wider.lookahead;
+      again.makePlan = [wide, lookahead](vehicle::Truck& truck, world::Parking& bay, autopilot::Plan& p, std::string& error) {
+        return autopilot::planLevel(truck, bay, wide, p, error, lookahead);
+      };
+      // One game at a time: the old one goes before the new one starts.
+      pilot.reset();
+      pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, again);
+      flight = pilot->fly();
+      // A wider way that is not found leaves the next one to try; only a flight that touched
+      // something again is news.
+      touched = touched || (!flight.ok && flight.message.find("impact") != std::string::npos);
+    }
     const bool better = flight.ok && (!best.ok || flight.margin > best.margin);
     if (s.search > 0 && s.verbose)
       std::fprintf(stderr, "  try %d: %s, margin %.1f\n", attempt, flight.ok ? "solved" : flight.message.c_str(),

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/interface_layer.h"
+#include "level_problem.h"
 #include "windows/popup_window.h"
 #include "vehicle/trailer.h"
 #include "world/parking.h"
@@ -47,6 +48,16 @@ constexpr double HITCH_RESERVE = 2.0;
 constexpr double MAX_HITCH = 0.8;
 // Default corner arcs are this many times the tightest turn the rig can hold.
 constexpr double RADIUS_RESERVE = 1.5;
+// A rig standing unparked at the end pulls out and comes in again up to this many times, by the
+// trailer's base times the share plus the constant, px.
+constexpr int RETRIES = 2;
+constexpr double RETRY_PULL_SHARE = 1.5;
+constexpr double RETRY_PULL_ADD = 150.0;
+// The pull-out stops this far from any obstacle, px, checked every RETRY_STEP px; shorter than
+// RETRY_SHORTEST px it is not worth trying.
+constexpr double RETRY_CLEARANCE = 12.0;
+constexpr double RETRY_STEP = 4.0;
+constexpr double RETRY_SHORTEST = 120.0;
 // Track points are kept every this many frames.
 constexpr long TRACK_EVERY = 10;
 
@@ -68,7 +79,8 @@ Pilot::Pilot(std::string pack, int index, Plan plan, PilotOptions options)
       index_(index),
       plan_(std::move(plan)),
       options_(options),
-      run_(pack_, index_, SchemeDriver::controlsMode(options.scheme), SchemeDriver::pedalsInGestures(options.scheme)),
+      run_(pack_, index_, SchemeDriver::controlsMode(options.scheme), SchemeDriver::pedalsInGestures(options.scheme),
+           options.resources.empty() ? testing_support::shippedResources() : options.resources),
       driver_(options.scheme) {}
 
 void Pilot::push(std::vector<engine::InputEvent> events) {
@@ -82,6 +94,11 @@ void Pilot::step() {
 }
 
 bool Pilot::clickThroughPopup(std::string& error) {
+  // The click is at a window pixel, so the script first sets the window to the size it was
+  // recorded at: it then replays the same at any starting size, portrait too.
+  const Vec2 screen = run_.harness().tree().screenSize();
+  push(driver_.script().line({{"frame", run_.frame()},
+                              {"resize", {static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y))}}}));
   while (run_.frame() < options_.clickFrame) step();
   windows::PopupWindow* popup = run_.gui().popup;
   if (popup && popup->shown()) {
@@ -246,7 +263,8 @@ bool Pilot::driveLeg(const Leg& leg, std::string& error) {
               (what.empty() ? std::string(" nothing (a kerb?)") : what);
       return false;
     }
-    if (leg.intoBay && run_.bayParked()) {
+    // A park ends the run whichever leg it comes in: the bay has locked the truck.
+    if (run_.bayParked()) {
       flight_.margin = bayMargin(*truck, bay_);
       if (options_.verbose)
         std::fprintf(stderr, "  f%ld parked %.1f px from the stop, hitch %.3f, heading off %.3f, margin %.1f px\n", f,
@@ -292,11 +310,56 @@ bool Pilot::driveLeg(const Leg& leg, std::string& error) {
         std::snprintf(where, sizeof where, "stopped %.0f px short of the stop, margin %.1f px, hitch %.3f, not parked",
                       remaining, bayMargin(*truck, bay_), pose.hitch);
         error = std::string(where) + "; bay " + (bay ? bay->trace().dump() : std::string("none"));
+        standingUnparked_ = true;
         return false;
       }
     }
     step();
   }
+}
+
+std::pair<Leg, Leg> Pilot::retryLegs(const Leg& into) {
+  const RigPose pose = readRig(*run_.truck());
+  // The stop of the way in, and the way the guided axle travels into the bay, snapped to the
+  // bay's axis.
+  const Path path = legPath(into, pose);
+  const Vec2 stop = path.pointAt(path.length());
+  Vec2 inwards = bay_.axis * (path.tangentAt(path.length()).dot(bay_.axis) >= 0.0 ? 1.0 : -1.0);
+  const auto onAxis = [&](Vec2 p) { return stop + inwards * (p - stop).dot(inwards); };
+  // As far as the yard allows: the planner's model of the rig is rolled out straight on its map
+  // of the level until it comes near an obstacle.
+  double pullOut = RETRY_PULL_SHARE * geometry_.trailerBase + RETRY_PULL_ADD;
+  const planner::Problem problem = planner::problemOf(*run_.truck(), *run_.bay());
+  std::vector<planner::Disc> discs;
+  const auto clearance = [&](const planner::RigState& at) {
+    planner::coverDiscs(problem.model, at, discs);
+    double least = 1e300;
+    for (const planner::Disc& disc : discs) least = std::min(least, problem.map.clearance(disc.centre) - disc.radius);
+    return least;
+  };
+  // A rig in a dock stands closer than that to its walls already: it may go on as close.
+  const double keep = std::min(RETRY_CLEARANCE, clearance(problem.start) - 1.0);
+  planner::RigState rolled = problem.start;
+  const double way = into.reverse ? 1.0 : -1.0;
+  for (double d = 0.0; d < pullOut; d += RETRY_STEP) {
+    rolled = planner::advance(problem.model, rolled, way * RETRY_STEP, 0.0);
+    if (clearance(rolled) < keep) {
+      pullOut = d;
+      break;
+    }
+  }
+  Leg out;
+  out.reverse = !into.reverse;
+  out.exact = true;
+  const Vec2 from = out.reverse ? pose.trailerAxle : pose.rear;
+  out.path = {onAxis(from) - inwards * pullOut};
+  if (pullOut < RETRY_SHORTEST) return {Leg{}, Leg{}};
+  Leg in = into;
+  in.exact = true;
+  in.intoBay = true;
+  // The guided axle of the way in starts about pullOut before the stop once the rig is out.
+  in.path = {stop - inwards * (pullOut / 2.0), stop};
+  return {out, in};
 }
 
 Flight Pilot::fly() {
@@ -331,13 +394,34 @@ Flight Pilot::fly() {
     flight_.message = "the plan does not end in the bay";
     return flight_;
   }
-  for (size_t i = 0; i < legs.size(); ++i) {
+  for (size_t i = 0; i < legs.size() && !run_.bayParked(); ++i) {
     if (options_.verbose) std::fprintf(stderr, " leg %zu (%s)\n", i + 1, legs[i].reverse ? "reverse" : "forward");
-    if (!driveLeg(legs[i], error)) {
-      flight_.message = "leg " + std::to_string(i + 1) + ": " + error;
-      flight_.outcome = run_.outcome();
-      return flight_;
+    standingUnparked_ = false;
+    if (driveLeg(legs[i], error)) continue;
+    // A rig that stands just off the bay's rectangle pulls out straight along the bay's axis
+    // and comes in again, which takes out what the way in left of an offset or a bend.
+    bool recovered = false;
+    for (int retry = 0; retry < RETRIES && i + 1 == legs.size() && standingUnparked_ && !recovered; ++retry) {
+      if (options_.verbose) std::fprintf(stderr, " pull-up and retry %d: %s\n", retry + 1, error.c_str());
+      const auto [out, in] = retryLegs(legs[i]);
+      if (out.path.empty()) {
+        error += "; no room to pull out and retry";
+        break;
+      }
+      standingUnparked_ = false;
+      std::string again;
+      if (!driveLeg(out, again) || run_.bayParked()) {
+        recovered = run_.bayParked();
+        if (!recovered) error += "; pulling out to retry: " + again;
+        break;
+      }
+      recovered = driveLeg(in, again);
+      if (!recovered) error += "; retry " + std::to_string(retry + 1) + ": " + again;
     }
+    if (recovered) continue;
+    flight_.message = "leg " + std::to_string(i + 1) + ": " + error;
+    flight_.outcome = run_.outcome();
+    return flight_;
   }
   push(driver_.releaseAll(run_.frame()));
   const long until = run_.frame() + testing_support::LevelRun::FRAMES_AFTER_PARK;

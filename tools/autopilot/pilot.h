@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -37,6 +38,8 @@ struct PilotOptions {
   // Makes the plan when the pilot has none, once the level has started and the rig stands
   // complete at its start; false with a message when there is no way.
   std::function<bool(vehicle::Truck&, world::Parking&, Plan&, std::string&)> makePlan;
+  // The resource folder the level is read from (empty: the shipped resources).
+  std::string resources;
 };
 
 // What a flight did.
@@ -72,6 +75,9 @@ class Pilot {
   Path legPath(const Leg& leg, const RigPose& pose) const;
   // Drives one leg; false (with `error`) on an impact, a stall or the frame limit.
   bool driveLeg(const Leg& leg, std::string& error);
+  // The two legs of a pull-up and retry after `into` ended standing beside the bay: out along the
+  // bay's axis the other way, then in again to the same stop.
+  std::pair<Leg, Leg> retryLegs(const Leg& into);
   double steeringFor(const Leg& leg, const Path& path, double s, const RigPose& pose) const;
   void steerTowards(double wheelAngle, double deadband);
   // The largest hitch angle the rig can still straighten from quickly, radians.
@@ -90,6 +96,8 @@ class Pilot {
   BayPose bay_;
   Flight flight_;
   int startLives_ = 0;
+  // The last leg ended standing, not parked (a pull-up and retry may mend it).
+  bool standingUnparked_ = false;
   // The reverse law's last offset, heading error, heading wanted and hitch wanted, for --verbose.
   mutable std::array<double, 4> debug_{};
 };

@@ -12,13 +12,14 @@ constexpr size_t POINT_EVERY = 4;
 constexpr double PLANNED_DEADBAND = 0.05;
 }  // namespace
 
-Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel& model) {
+Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel& model, double lookahead) {
   Plan plan;
   plan.steerDeadband = PLANNED_DEADBAND;
   for (const planner::Segment& segment : result.segments) {
     Leg leg;
     leg.reverse = segment.reverse;
     leg.exact = true;
+    if (!leg.reverse) leg.lookahead = lookahead;
     const size_t n = segment.states.size();
     for (size_t i = POINT_EVERY; i < n; i += POINT_EVERY) {
       // The last point is added below, so the stop is exact.
@@ -34,15 +35,15 @@ Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel
 }
 
 bool planLevel(vehicle::Truck& truck, world::Parking& bay, const planner::SearchOptions& options, Plan& plan,
-               std::string& error) {
+               std::string& error, double lookahead) {
   const planner::Problem problem = planner::problemOf(truck, bay);
-  const planner::SearchResult result = planner::search(problem.model, problem.map, problem.start, problem.bay, options);
+  const planner::SearchResult result = problem.solve(options);
   if (options.progress) options.progress("planner: " + result.message);
   if (!result.ok) {
     error = "planner: " + result.message;
     return false;
   }
-  plan = planFromSearch(result, problem.model);
+  plan = planFromSearch(result, problem.model, lookahead);
   return true;
 }
 

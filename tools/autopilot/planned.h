@@ -16,13 +16,19 @@ class Parking;
 
 namespace autopilot {
 
+// Forward, pure pursuit looks this far ahead on a planned path, px: the plan's curves are exact
+// and tight by a dock's cones, and a longer look cuts their corners.
+constexpr double PLANNED_LOOKAHEAD = 90.0;
+
 // One leg per stretch, guide points every few px along the axle the tracker steers by (the
-// trailer's in reverse, the tractor's rear axle forward).
-Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel& model);
+// trailer's in reverse, the tractor's rear axle forward). Forward legs look `lookahead` px ahead
+// (0: the tracker's own 150 or more).
+Plan planFromSearch(const planner::SearchResult& result, const planner::RigModel& model,
+                    double lookahead = PLANNED_LOOKAHEAD);
 
 // Plans the level in play from where the rig stands; progress lines and the outcome go to
 // stderr when `verbose`. False with the planner's message when it finds no way.
 bool planLevel(vehicle::Truck& truck, world::Parking& bay, const planner::SearchOptions& options, Plan& plan,
-               std::string& error);
+               std::string& error, double lookahead = PLANNED_LOOKAHEAD);
 
 }  // namespace autopilot

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <queue>
 #include <unordered_map>
 
@@ -29,15 +30,18 @@ constexpr double REVERSE_HITCH_SHARE = 0.85;
 // of at least MIN_STRETCH px (the tracker stops and starts at each).
 constexpr double CUSP_COST = 350.0;
 constexpr double MIN_STRETCH = 96.0;
+// The finish's margin holds for the search too where either axle is within this share of the
+// rig's length of the bay's ends and NEAR_BAY_SIDE px of its sides.
+constexpr double NEAR_BAY = 0.5;
+constexpr double NEAR_BAY_SIDE = 40.0;
+// A change of direction needs this much room beyond the margin, px.
+constexpr double CUSP_CLEARANCE = 15.0;
 // Reversing costs this much more per px than driving forward (the tracker is less exact).
 constexpr double REVERSE_FACTOR = 1.1;
 // A change of steering from one expansion to the next, per full lock.
 constexpr double STEER_CHANGE_COST = 40.0;
 // Hitch angle at the reversing limit costs this much extra per px.
 constexpr double HITCH_COST = 0.8;
-// Closer than this to an obstacle (beyond the margin), each px costs up to this much extra.
-constexpr double SOFT_CLEARANCE = 40.0;
-constexpr double CLEARANCE_COST = 1.5;
 // The heuristic: the trailer axle's way to the bay times this (greedier than exact).
 constexpr double HEURISTIC_WEIGHT = 2.5;
 // The trailer's axle needs this share of the trailer's half width clear around it to pass at all.
@@ -69,6 +73,15 @@ constexpr double APPROACH_ANGLE = 0.5;
 constexpr double HITCH_GAIN = 0.02;
 constexpr double LOOKAHEAD = 150.0;
 constexpr double LOOKAHEAD_SHARE = 1.2;
+// A coin counts as taken when it lies this close to the tractor's or the trailer's centre line
+// (and this far inside the body's ends), px: the coin's own radius (18 px) and the body's half
+// width (some 30 px) leave the tracker that much to be off by.
+constexpr double COIN_REACH = 12.0;
+// Up to this many coins are tried in every order for the shortest round.
+constexpr size_t MAX_ORDERED_COINS = 7;
+// The final law is rolled out as the tracker's own and, failing that, settling this many times
+// faster: the tracker follows the rolled-out path, so it need not be its own law's.
+constexpr double FINISH_TIGHTNESS[] = {1.0, 2.0};
 // The wall clock is read every this many expansions.
 constexpr size_t CLOCK_EVERY = 256;
 
@@ -94,13 +107,34 @@ struct Finish {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// The least clearance of the rig's outline beyond its discs' radii, px.
-double outlineClearance(const RigModel& m, const ObstacleMap& map, const RigState& s, std::vector<Disc>& discs) {
-  coverDiscs(m, s, discs);
-  double least = 1e300;
-  for (const Disc& d : discs) least = std::min(least, map.clearance(d.centre) - d.radius);
-  return least;
-}
+// The rig's cover discs laid out once along the tractor's and the trailer's axes, so that a
+// pose costs two sines and cosines, not one per box (the search's hottest loop).
+class Outline {
+ public:
+  explicit Outline(const RigModel& m) : m_(m) {
+    RigModel tractorOnly = m;
+    tractorOnly.trailerBoxes.clear();
+    std::vector<Disc> discs;
+    coverDiscs(tractorOnly, RigState{}, discs);
+    for (const Disc& d : discs) tractor_.push_back({d.centre.x, d.radius});
+    const double axle = RigState{}.trailerAxle(m).x;
+    coverDiscs(m, RigState{}, discs);
+    for (size_t i = tractor_.size(); i < discs.size(); ++i) trailer_.push_back({discs[i].centre.x - axle, discs[i].radius});
+  }
+  // The least clearance of the rig's outline beyond its discs' radii, px.
+  double clearance(const ObstacleMap& map, const RigState& s) const {
+    const Vec2 u = Vec2::fromAngle(s.heading), v = Vec2::fromAngle(s.trailerHeading);
+    const Vec2 axle = s.rear + u * m_.hitchOffset - v * m_.trailerBase;
+    double least = 1e300;
+    for (const auto& [along, radius] : tractor_) least = std::min(least, map.clearance(s.rear + u * along) - radius);
+    for (const auto& [along, radius] : trailer_) least = std::min(least, map.clearance(axle + v * along) - radius);
+    return least;
+  }
+
+ private:
+  const RigModel& m_;
+  std::vector<std::pair<double, double>> tractor_, trailer_;
+};
 
 // The trailer axle's distance to the nearest parked spot around the obstacles, on the map's
 // cells, px; cells it cannot pass are far.
@@ -175,17 +209,17 @@ RigState parkedState(const RigModel& m, const Bay& bay, int facing) {
   return s;
 }
 
-double lineSteering(const RigModel& m, const RigState& s, bool reverse, Vec2 point, Vec2 direction) {
+double lineSteering(const RigModel& m, const RigState& s, bool reverse, Vec2 point, Vec2 direction, double tightness) {
   const Vec2 right{-direction.y, direction.x};
   if (!reverse) {
-    const double ahead = std::max(LOOKAHEAD, LOOKAHEAD_SHARE * m.wheelbase);
+    const double ahead = std::max(LOOKAHEAD, LOOKAHEAD_SHARE * m.wheelbase) / tightness;
     const Vec2 target = point + direction * ((s.rear - point).dot(direction) + ahead);
     const Vec2 to = target - s.rear;
     const double alpha = engine::wrapAngle(to.angle() - s.heading);
     return std::atan(2.0 * m.wheelbase * std::sin(alpha) / std::max(to.length(), 1.0));
   }
   const Vec2 axle = s.trailerAxle(m);
-  const double settle = m.trailerBase + SETTLE_ADD;
+  const double settle = (m.trailerBase + SETTLE_ADD) / tightness;
   const double offset = (axle - point).dot(right);
   const double headingError = engine::wrapAngle(s.trailerHeading + engine::PI - direction.angle());
   const double headingWanted = std::clamp(-offset / settle, -APPROACH_ANGLE, APPROACH_ANGLE);
@@ -198,17 +232,233 @@ double lineSteering(const RigModel& m, const RigState& s, bool reverse, Vec2 poi
   return std::atan(tanDelta);
 }
 
+namespace {
+// One goal of the search: a heuristic field and a test that ends the search at a node, filling
+// `tail` (driven in `tailReverse`) with the states that finish it.
+struct Goal {
+  const WayHome* home = nullptr;
+  // Which point of the rig the heuristic measures: the trailer axle, else the tractor's rear axle.
+  bool byTrailer = true;
+  std::function<bool(const RigState&, bool reverse, double stretch, std::vector<RigState>& tail, bool& tailReverse)> reached;
+  // Where the rig may come closer to obstacles than the margin (a bay's mouth), if anywhere.
+  std::function<bool(const RigState&)> close;
+};
+
+// Where one leg of a search ended.
+struct LegEnd {
+  bool ok = false;
+  std::string why;
+  RigState state;
+  bool reverse = false;
+  double stretch = 0.0;
+};
+
+class Searcher {
+ public:
+  Searcher(const RigModel& m, const SearchOptions& options, Clock::time_point began, SearchResult& result)
+      : m_(m), options_(options), began_(began), result_(result), reverseHitch_(REVERSE_HITCH_SHARE * m.reverseHitchLimit()) {}
+
+  // Searches from `start` (moving `reverse` for `stretch` px so far; a negative stretch lets
+  // either direction go first) until the goal is reached; appends the way to the result.
+  LegEnd run(const ObstacleMap& map, const RigState& start, bool startReverse, double startStretch, const Goal& goal) {
+    LegEnd end;
+    std::vector<Node> nodes;
+    std::unordered_map<uint64_t, double> bestG;
+    std::unordered_map<uint64_t, bool> closed;
+    using Item = std::pair<double, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    const auto heuristic = [&](const RigState& s) {
+      return HEURISTIC_WEIGHT * goal.home->at(goal.byTrailer ? s.trailerAxle(m_) : s.rear);
+    };
+    for (bool reverse : {false, true}) {
+      Node n;
+      n.s = start;
+      n.reverse = reverse;
+      n.stretch = startStretch < 0.0 ? MIN_STRETCH : (reverse == startReverse ? startStretch : 0.0);
+      if (startStretch >= 0.0 && reverse != startReverse) {
+        // Going on the other way is a change of direction like any other.
+        if (startStretch < MIN_STRETCH) continue;
+        n.g = CUSP_COST;
+      }
+      n.f = n.g + heuristic(start);
+      nodes.push_back(n);
+      open.push({n.f, static_cast<int>(nodes.size()) - 1});
+    }
+    std::vector<RigState> tail;
+    bool tailReverse = false;
+    int found = -1;
+    while (!open.empty() && found < 0) {
+      const int at = open.top().second;
+      open.pop();
+      const Node node = nodes[at];
+      const uint64_t key = binOf(node.s, node.reverse);
+      if (closed[key]) continue;
+      closed[key] = true;
+      ++result_.expanded;
+      if (result_.expanded % CLOCK_EVERY == 0) {
+        const double t = seconds(began_);
+        if (t > options_.timeLimit) {
+          char why[120];
+          std::snprintf(why, sizeof why, "gave up after the time limit of %.0f s without a way into the bay", options_.timeLimit);
+          end.why = why;
+          return end;
+        }
+        if (options_.progress && t >= nextReport_) {
+          char line[160];
+          std::snprintf(line, sizeof line, "planner: %zu nodes expanded, %zu open, %.1f s, best guess %.0f px from the goal",
+                        result_.expanded, open.size(), t, heuristic(node.s) / HEURISTIC_WEIGHT);
+          options_.progress(line);
+          nextReport_ += options_.progressEvery;
+        }
+      }
+      if (goal.reached(node.s, node.reverse, node.stretch, tail, tailReverse)) {
+        found = at;
+        break;
+      }
+      // The tracker stops at a change of direction by letting the rig coast, a few px either way:
+      // it changes direction only where there is room for that.
+      const bool roomToTurn = outline_.clearance(map, node.s) >= options_.margin + CUSP_CLEARANCE;
+      // Near the bay the rig may pass its dock's cones as closely as the finish does.
+      const double margin = goal.close && goal.close(node.s) ? options_.finishMargin : options_.margin;
+      for (bool reverse : {false, true}) {
+        const bool cusp = reverse != node.reverse;
+        if (cusp && (node.stretch < MIN_STRETCH || (!roomToTurn && (node.parent >= 0 || startStretch >= 0.0)))) continue;
+        for (double share : STEER_SHARES) {
+          const double steer = share * m_.maxSteer;
+          RigState s = node.s;
+          double least = 1e300;
+          bool ok = true;
+          for (double d = 0.0; d < STEP && ok; d += SUBSTEP) {
+            const double before = std::fabs(s.hitch());
+            s = advance(m_, s, reverse ? -SUBSTEP : SUBSTEP, steer);
+            const double hitch = std::fabs(s.hitch());
+            // In reverse the hitch may exceed the limit only while it is coming back down.
+            if (reverse ? (hitch > reverseHitch_ && hitch >= before) : hitch > FORWARD_HITCH) ok = false;
+            least = std::min(least, outline_.clearance(map, s) - margin);
+            if (least < 0.0) ok = false;
+          }
+          if (!ok) continue;
+          const uint64_t k = binOf(s, reverse);
+          if (closed.count(k) && closed[k]) continue;
+          const double hitchShare = std::fabs(s.hitch()) / m_.reverseHitchLimit();
+          double cost = STEP * (reverse ? REVERSE_FACTOR : 1.0);
+          cost += STEER_CHANGE_COST * std::fabs(steer - node.steer) / m_.maxSteer;
+          cost += STEP * HITCH_COST * hitchShare * hitchShare;
+          if (least < options_.softClearance) cost += STEP * options_.clearanceCost * (1.0 - least / options_.softClearance);
+          if (cusp && (node.parent >= 0 || startStretch >= 0.0)) cost += CUSP_COST;
+          const double g = node.g + cost;
+          auto best = bestG.find(k);
+          if (best != bestG.end() && best->second <= g) continue;
+          bestG[k] = g;
+          Node n;
+          n.s = s;
+          n.g = g;
+          n.f = g + heuristic(s);
+          n.parent = at;
+          n.reverse = reverse;
+          n.steer = steer;
+          n.stretch = cusp ? STEP : node.stretch + STEP;
+          nodes.push_back(n);
+          open.push({n.f, static_cast<int>(nodes.size()) - 1});
+        }
+      }
+    }
+    if (found < 0) {
+      end.why = "no way to the goal: every reachable state was tried";
+      return end;
+    }
+    // The chain of nodes, rolled again in substeps, then the finish.
+    std::vector<int> chain;
+    for (int i = found; i >= 0; i = nodes[i].parent) chain.push_back(i);
+    std::reverse(chain.begin(), chain.end());
+    for (size_t i = 1; i < chain.size(); ++i) {
+      const Node& n = nodes[chain[i]];
+      std::vector<RigState> states;
+      RigState s = nodes[n.parent].s;
+      for (double d = 0.0; d < STEP; d += SUBSTEP) states.push_back(s = advance(m_, s, n.reverse ? -SUBSTEP : SUBSTEP, n.steer));
+      extend(n.reverse, nodes[n.parent].s, states);
+    }
+    const Node& last = nodes[found];
+    end.ok = true;
+    end.state = last.s;
+    end.reverse = last.reverse;
+    end.stretch = last.stretch;
+    if (!tail.empty()) {
+      extend(tailReverse, last.s, tail);
+      end.state = tail.back();
+      end.stretch = (tailReverse == last.reverse ? last.stretch : 0.0) + SUBSTEP * static_cast<double>(tail.size());
+      end.reverse = tailReverse;
+    }
+    return end;
+  }
+
+ private:
+  void extend(bool reverse, const RigState& from, const std::vector<RigState>& states) {
+    if (result_.segments.empty() || result_.segments.back().reverse != reverse) result_.segments.push_back({reverse, {from}});
+    for (const RigState& s : states) result_.segments.back().states.push_back(s);
+    result_.length += SUBSTEP * static_cast<double>(states.size());
+  }
+
+  const RigModel& m_;
+  const SearchOptions& options_;
+  Clock::time_point began_;
+  SearchResult& result_;
+  const double reverseHitch_;
+  double nextReport_ = 0.0;
+  const Outline outline_{m_};
+
+ public:
+  void reportFrom(double t) { nextReport_ = t; }
+};
+
+// Whether the coin at `c` lies under the rig: within COIN_REACH of the tractor's or the
+// trailer's centre line, inside the body's length less the same.
+bool coversCoin(const RigModel& m, const RigState& s, Vec2 c) {
+  const auto under = [&](const std::vector<AxisBox>& boxes, Vec2 origin, double heading) {
+    const Vec2 u = Vec2::fromAngle(heading);
+    const Vec2 d = c - origin;
+    const double along = d.dot(u), across = std::fabs(d.cross(u));
+    for (const AxisBox& b : boxes)
+      if (along > b.rear + COIN_REACH && along < b.front - COIN_REACH && across < COIN_REACH) return true;
+    return false;
+  };
+  return under(m.tractorBoxes, s.rear, s.heading) || under(m.trailerBoxes, s.trailerAxle(m), s.trailerHeading);
+}
+
+// The order of the coins with the shortest straight-line round from `from` to `to`.
+std::vector<Vec2> coinOrder(std::vector<Vec2> coins, Vec2 from, Vec2 to) {
+  std::sort(coins.begin(), coins.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  if (coins.size() > MAX_ORDERED_COINS) return coins;
+  std::vector<Vec2> best = coins;
+  double shortest = 1e300;
+  do {
+    double length = 0.0;
+    Vec2 at = from;
+    for (Vec2 c : coins) length += (c - at).length(), at = c;
+    length += (to - at).length();
+    if (length < shortest) shortest = length, best = coins;
+  } while (std::next_permutation(coins.begin(), coins.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }));
+  return best;
+}
+}  // namespace
+
 SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& start, const Bay& bay,
                     const SearchOptions& options) {
+  return search(m, map, start, bay, options, CoinRound{});
+}
+
+SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& start, const Bay& bay,
+                    const SearchOptions& options, const CoinRound& round) {
   const Clock::time_point began = Clock::now();
   SearchResult result;
-  std::vector<Disc> discs;
-  const double reverseHitch = REVERSE_HITCH_SHARE * m.reverseHitchLimit();
   const double rigLength = m.noseAhead() + m.trailerBase - m.hitchOffset + m.tailBehind();
-  const auto finishWith = [&](const char* why) {
+  const ObstacleMap& bayMap = round.coins.empty() || !round.openMap ? map : *round.openMap;
+  const auto finishWith = [&](const std::string& why) {
+    result.ok = false;
+    result.segments.clear();
     result.seconds = seconds(began);
-    char text[300];
-    std::snprintf(text, sizeof text, "%s (%zu nodes expanded in %.1f s)", why, result.expanded, result.seconds);
+    char text[400];
+    std::snprintf(text, sizeof text, "%s (%zu nodes expanded in %.1f s)", why.c_str(), result.expanded, result.seconds);
     result.message = text;
     return result;
   };
@@ -224,15 +474,15 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
     finishes.push_back({false, facing, parked.rear, u});
     homes.push_back(parked.trailerAxle(m));
   }
-  if (outlineClearance(m, map, start, discs) < 0.0) return finishWith("the rig's start stand touches an obstacle");
-  double trailerHalfWidth = 0.0;
+  const Outline outline(m);
+  if (outline.clearance(map, start) < 0.0) return finishWith("the rig's start stand touches an obstacle");
+  double trailerHalfWidth = 0.0, tractorHalfWidth = 0.0;
   for (const AxisBox& b : m.trailerBoxes) trailerHalfWidth = std::max(trailerHalfWidth, b.halfWidth);
-  const WayHome home(map, homes, PASSAGE_SHARE * trailerHalfWidth);
-  if (home.at(start.trailerAxle(m)) >= WayHome::FAR_AWAY)
-    return finishWith("no way to the bay: no passage wide enough for the trailer joins the start to the bay");
+  for (const AxisBox& b : m.tractorBoxes) tractorHalfWidth = std::max(tractorHalfWidth, b.halfWidth);
+  const WayHome home(bayMap, homes, PASSAGE_SHARE * trailerHalfWidth);
 
   // Tries the tracker's final law from s; on success `tail` holds its states.
-  const auto tryFinish = [&](const RigState& s, const Finish& fin, std::vector<RigState>& tail) {
+  const auto tryFinish = [&](const RigState& s, const Finish& fin, double tightness, std::vector<RigState>& tail) {
     const Vec2 guided = fin.reverse ? s.trailerAxle(m) : s.rear;
     const double before = (fin.stop - guided).dot(fin.direction);
     const double lateral = std::fabs((guided - fin.stop).cross(fin.direction));
@@ -254,12 +504,12 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
                            std::fabs(r.hitch()) < SETTLED_ANGLE;
       if (!settled) settledFrom = -1.0;
       else if (settledFrom < 0.0) settledFrom = left;
-      const double want = std::clamp(lineSteering(m, r, fin.reverse, fin.stop, fin.direction), -m.maxSteer, m.maxSteer);
+      const double want = std::clamp(lineSteering(m, r, fin.reverse, fin.stop, fin.direction, tightness), -m.maxSteer, m.maxSteer);
       wheel += std::clamp(want - wheel, -WHEEL_RATE * SUBSTEP, WHEEL_RATE * SUBSTEP);
       r = advance(m, r, fin.reverse ? -SUBSTEP : SUBSTEP, wheel);
       driven += SUBSTEP;
       if (driven > limit || std::fabs(r.hitch()) > (fin.reverse ? m.reverseHitchLimit() : FORWARD_HITCH)) return false;
-      if (outlineClearance(m, map, r, discs) < options.margin) return false;
+      if (outline.clearance(bayMap, r) < options.finishMargin) return false;
       tail.push_back(r);
     }
     if (settledFrom < SETTLED_RUN) return false;
@@ -267,126 +517,73 @@ SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& s
     return std::fabs(r.hitch()) < PARKED_ALIGNMENT && std::fabs(engine::wrapAngle(r.heading - facingAngle)) < PARKED_ALIGNMENT &&
            insideBay(m, bay, r, options.bayMargin);
   };
-
-  std::vector<Node> nodes;
-  std::unordered_map<uint64_t, double> bestG;
-  std::unordered_map<uint64_t, bool> closed;
-  using Item = std::pair<double, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
-  const auto heuristic = [&](const RigState& s) { return HEURISTIC_WEIGHT * home.at(s.trailerAxle(m)); };
-  for (bool reverse : {false, true}) {
-    Node n;
-    n.s = start;
-    n.reverse = reverse;
-    n.stretch = MIN_STRETCH;
-    n.f = heuristic(start);
-    nodes.push_back(n);
-    open.push({n.f, static_cast<int>(nodes.size()) - 1});
-  }
-  double nextReport = options.progressEvery;
-  std::vector<RigState> tail;
-  int goal = -1;
   Finish used;
-  while (!open.empty() && goal < 0) {
-    const int at = open.top().second;
-    open.pop();
-    const Node node = nodes[at];
-    const uint64_t key = binOf(node.s, node.reverse);
-    if (closed[key]) continue;
-    closed[key] = true;
-    ++result.expanded;
-    if (result.expanded % CLOCK_EVERY == 0) {
-      const double t = seconds(began);
-      if (t > options.timeLimit) {
-        char why[120];
-        std::snprintf(why, sizeof why, "gave up after the time limit of %.0f s without a way into the bay", options.timeLimit);
-        return finishWith(why);
-      }
-      if (options.progress && t >= nextReport) {
-        char line[160];
-        std::snprintf(line, sizeof line, "planner: %zu nodes expanded, %zu open, %.1f s, best guess %.0f px from the bay",
-                      result.expanded, open.size(), t, home.at(node.s.trailerAxle(m)));
-        options.progress(line);
-        nextReport += options.progressEvery;
-      }
-    }
+  Goal bayGoal;
+  bayGoal.home = &home;
+  bayGoal.reached = [&](const RigState& s, bool reverse, double stretch, std::vector<RigState>& tail, bool& tailReverse) {
     for (const Finish& fin : finishes) {
-      if (fin.reverse != node.reverse && node.stretch < MIN_STRETCH) continue;
-      if (tryFinish(node.s, fin, tail)) {
-        goal = at;
-        used = fin;
-        break;
-      }
-    }
-    if (goal >= 0) break;
-    for (bool reverse : {false, true}) {
-      const bool cusp = reverse != node.reverse;
-      if (cusp && node.stretch < MIN_STRETCH) continue;
-      for (double share : STEER_SHARES) {
-        const double steer = share * m.maxSteer;
-        RigState s = node.s;
-        double least = 1e300;
-        bool ok = true;
-        for (double d = 0.0; d < STEP && ok; d += SUBSTEP) {
-          const double before = std::fabs(s.hitch());
-          s = advance(m, s, reverse ? -SUBSTEP : SUBSTEP, steer);
-          const double hitch = std::fabs(s.hitch());
-          // In reverse the hitch may exceed the limit only while it is coming back down.
-          if (reverse ? (hitch > reverseHitch && hitch >= before) : hitch > FORWARD_HITCH) ok = false;
-          least = std::min(least, outlineClearance(m, map, s, discs) - options.margin);
-          if (least < 0.0) ok = false;
+      if (fin.reverse != reverse && stretch < MIN_STRETCH) continue;
+      for (double tightness : FINISH_TIGHTNESS)
+        if (tryFinish(s, fin, tightness, tail)) {
+          used = fin;
+          tailReverse = fin.reverse;
+          return true;
         }
-        if (!ok) continue;
-        const uint64_t k = binOf(s, reverse);
-        if (closed.count(k) && closed[k]) continue;
-        const double hitchShare = std::fabs(s.hitch()) / m.reverseHitchLimit();
-        double cost = STEP * (reverse ? REVERSE_FACTOR : 1.0);
-        cost += STEER_CHANGE_COST * std::fabs(steer - node.steer) / m.maxSteer;
-        cost += STEP * HITCH_COST * hitchShare * hitchShare;
-        if (least < SOFT_CLEARANCE) cost += STEP * CLEARANCE_COST * (1.0 - least / SOFT_CLEARANCE);
-        if (cusp && node.parent >= 0) cost += CUSP_COST;
-        const double g = node.g + cost;
-        auto best = bestG.find(k);
-        if (best != bestG.end() && best->second <= g) continue;
-        bestG[k] = g;
-        Node n;
-        n.s = s;
-        n.g = g;
-        n.f = g + heuristic(s);
-        n.parent = at;
-        n.reverse = reverse;
-        n.steer = steer;
-        n.stretch = cusp ? STEP : node.stretch + STEP;
-        nodes.push_back(n);
-        open.push({n.f, static_cast<int>(nodes.size()) - 1});
-      }
     }
-  }
-  if (goal < 0) return finishWith("no way into the bay: every reachable state was tried");
-
-  // The chain of nodes, rolled again in substeps, then the finish.
-  std::vector<int> chain;
-  for (int i = goal; i >= 0; i = nodes[i].parent) chain.push_back(i);
-  std::reverse(chain.begin(), chain.end());
-  auto extend = [&](bool reverse, const RigState& from, const std::vector<RigState>& states) {
-    if (result.segments.empty() || result.segments.back().reverse != reverse) result.segments.push_back({reverse, {from}});
-    for (const RigState& s : states) result.segments.back().states.push_back(s);
-    result.length += SUBSTEP * static_cast<double>(states.size());
+    return false;
   };
-  for (size_t i = 1; i < chain.size(); ++i) {
-    const Node& n = nodes[chain[i]];
-    std::vector<RigState> states;
-    RigState s = nodes[n.parent].s;
-    for (double d = 0.0; d < STEP; d += SUBSTEP) states.push_back(s = advance(m, s, n.reverse ? -SUBSTEP : SUBSTEP, n.steer));
-    extend(n.reverse, nodes[n.parent].s, states);
+
+  const Vec2 across{-bay.axis.y, bay.axis.x};
+  bayGoal.close = [&](const RigState& s) {
+    for (Vec2 p : {s.rear, s.trailerAxle(m)}) {
+      const Vec2 d = p - bay.centre;
+      if (std::fabs(d.dot(bay.axis)) < bay.halfLength + NEAR_BAY * rigLength && std::fabs(d.dot(across)) < bay.halfBreadth + NEAR_BAY_SIDE)
+        return true;
+    }
+    return false;
+  };
+  Searcher searcher(m, options, began, result);
+  searcher.reportFrom(options.progressEvery);
+  RigState at = start;
+  bool reverse = false;
+  double stretch = -1.0;
+  // First the coins, one after another, with the gates standing.
+  const std::vector<Vec2> coins = coinOrder(round.coins, start.rear, bay.centre);
+  for (size_t i = 0; i < coins.size(); ++i) {
+    const WayHome toCoin(map, {coins[i]}, PASSAGE_SHARE * tractorHalfWidth);
+    if (toCoin.at(at.rear) >= WayHome::FAR_AWAY) {
+      char why[160];
+      std::snprintf(why, sizeof why, "no way to coin %zu of %zu at (%.0f, %.0f): no passage wide enough for the tractor", i + 1,
+                    coins.size(), coins[i].x, coins[i].y);
+      return finishWith(why);
+    }
+    Goal coinGoal;
+    coinGoal.home = &toCoin;
+    coinGoal.byTrailer = false;
+    // Every coin still standing is taken on the way.
+    coinGoal.reached = [&](const RigState& s, bool, double, std::vector<RigState>&, bool&) { return coversCoin(m, s, coins[i]); };
+    if (coversCoin(m, at, coins[i])) continue;
+    const LegEnd end = searcher.run(map, at, reverse, stretch, coinGoal);
+    if (!end.ok) return finishWith(end.why + " (on the way to coin " + std::to_string(i + 1) + ")");
+    at = end.state;
+    reverse = end.reverse;
+    stretch = end.stretch;
   }
-  extend(used.reverse, nodes[goal].s, tail);
+  if (home.at(at.trailerAxle(m)) >= WayHome::FAR_AWAY)
+    return finishWith("no way to the bay: no passage wide enough for the trailer joins the start to the bay");
+  const LegEnd end = searcher.run(bayMap, at, reverse, stretch, bayGoal);
+  if (!end.ok) {
+    if (end.why.rfind("no way to the goal", 0) == 0) return finishWith("no way into the bay: every reachable state was tried");
+    return finishWith(end.why);
+  }
   result.ok = true;
   result.seconds = seconds(began);
   int cusps = static_cast<int>(result.segments.size()) - 1;
-  char text[200];
-  std::snprintf(text, sizeof text, "planned %.0f px in %zu stretch%s (%d change%s of direction), %s into the bay; %zu nodes in %.2f s",
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "planned %.0f px in %zu stretch%s (%d change%s of direction)%s, %s into the bay; %zu nodes in %.2f s",
                 result.length, result.segments.size(), result.segments.size() == 1 ? "" : "es", cusps, cusps == 1 ? "" : "s",
+                coins.empty() ? "" : (" round " + std::to_string(coins.size()) + " coins").c_str(),
                 used.reverse ? "backing" : "driving forward", result.expanded, result.seconds);
   result.message = text;
   return result;

@@ -36,6 +36,13 @@ struct SearchOptions {
   std::function<void(const std::string&)> progress;
   // Kept clear of every obstacle, px.
   double margin = 10.0;
+  // Closer than this to an obstacle (beyond the margin), px, each px driven costs up to
+  // `clearanceCost` px extra.
+  double softClearance = 40.0;
+  double clearanceCost = 1.5;
+  // The same on the final law's run into the bay, where the tracker is at its most exact: a
+  // dock's cones stand on its lines, some 13 px beside a trailer in the middle.
+  double finishMargin = 4.0;
   // The parked outline keeps this far inside the bay's painted rectangle, px (a bay is only some
   // 25 px longer and 24 px broader than its rig).
   double bayMargin = 3.0;
@@ -63,13 +70,25 @@ struct SearchResult {
 // along the bay's +x axis, -1 against it).
 RigState parkedState(const RigModel& m, const Bay& bay, int facing);
 
+// Coins to take on the way, and the map once all are taken and the coin gates have opened.
+struct CoinRound {
+  std::vector<engine::Vec2> coins;
+  const ObstacleMap* openMap = nullptr;
+};
+
 // Finds a way from `start` into the bay.
 SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& start, const Bay& bay,
                     const SearchOptions& options = {});
+// The same, taking every coin of `round` first (in the order of the shortest round) with the
+// gates standing in `map`, then into the bay on the open map.
+SearchResult search(const RigModel& m, const ObstacleMap& map, const RigState& start, const Bay& bay,
+                    const SearchOptions& options, const CoinRound& round);
 
 // The tracker's steering for a guided line (level px): in reverse the trailer back-up law that
 // keeps the trailer's axle on it, forward pure pursuit of the tractor's rear axle. `direction`
-// is the way the guided axle travels along the line through `point`. Radians.
-double lineSteering(const RigModel& m, const RigState& s, bool reverse, engine::Vec2 point, engine::Vec2 direction);
+// is the way the guided axle travels along the line through `point`; `tightness` shortens the
+// settling distance and the look-ahead by that factor. Radians.
+double lineSteering(const RigModel& m, const RigState& s, bool reverse, engine::Vec2 point, engine::Vec2 direction,
+                    double tightness = 1.0);
 
 }  // namespace planner

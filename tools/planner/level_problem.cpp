@@ -1,9 +1,11 @@
 #include "level_problem.h"
 
 #include <cmath>
+#include <functional>
 
 #include "vehicle/truck.h"
 #include "vehicle/truck_trailer.h"
+#include "world/coin.h"
 #include "world/parking.h"
 
 namespace planner {
@@ -12,6 +14,12 @@ using engine::Transform2D;
 using engine::Vec2;
 
 namespace {
+// From the scene to the level's own frame.
+Transform2D level2D(const engine::Node& level) {
+  if (auto* n2 = dynamic_cast<const engine::Node2D*>(&level)) return n2->globalTransform().inverse();
+  return {};
+}
+
 Transform2D inParentFrame(const engine::Node2D& node) {
   Transform2D toParent;
   if (const engine::Node2D* p = node.parent2D()) toParent = p->globalTransform().inverse();
@@ -40,8 +48,23 @@ Problem problemOf(const vehicle::Truck& truck, const world::Parking& parking) {
     for (double y : {-1.0, 1.0})
       extra.push_back(p.bay.centre + p.bay.axis * (x * p.bay.halfLength) + Vec2{-p.bay.axis.y, p.bay.axis.x} * (y * p.bay.halfBreadth));
   const vehicle::TruckTrailer* rig = truck.rig();
-  if (rig && rig->parent()) p.map = levelObstacles(*rig->parent(), extra);
+  if (!rig || !rig->parent()) return p;
+  const engine::Node& level = *rig->parent();
+  p.map = levelObstacles(level, extra);
+  const engine::Transform2D toLevel = level2D(level);
+  std::function<void(const engine::Node&)> walk = [&](const engine::Node& n) {
+    if (auto* coin = dynamic_cast<const world::Coin*>(&n); coin && coin->available())
+      p.coins.push_back((toLevel * coin->globalTransform()).origin);
+    for (const auto& child : n.children()) walk(*child);
+  };
+  walk(level);
+  if (!p.coins.empty()) p.openMap = levelObstacles(level, extra, 240.0, true);
   return p;
+}
+
+SearchResult Problem::solve(const SearchOptions& options) const {
+  if (coins.empty()) return search(model, map, start, bay, options);
+  return search(model, map, start, bay, options, CoinRound{coins, &openMap});
 }
 
 }  // namespace planner

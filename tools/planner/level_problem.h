@@ -20,6 +20,12 @@ struct Problem {
   RigState start;
   Bay bay;
   ObstacleMap map;
+  // The coins still to take, and the map with the coin gates open (empty without coins).
+  std::vector<engine::Vec2> coins;
+  ObstacleMap openMap;
+
+  // The search for this problem (a round of the coins first where there are any).
+  SearchResult solve(const SearchOptions& options = {}) const;
 };
 
 // The bay as placed in the level.

@@ -9,6 +9,7 @@
 #include "engine/node2d.h"
 #include "vehicle/rig_units.h"
 #include "vehicle/truck_trailer.h"
+#include "world/coin_gate.h"
 #include "world/collision_layers.h"
 
 namespace planner {
@@ -165,19 +166,7 @@ void ObstacleMap::finish() {
     distance_[i] = blocked_[i] ? 0.0f : std::max(0.0f, float(std::sqrt(squared[i]) * CELL - CELL / 2.0));
 }
 
-bool ObstacleMap::inside(Vec2 p) const {
-  const Vec2 q = (p - low_) / CELL;
-  return q.x >= 0.0 && q.y >= 0.0 && q.x < cols_ && q.y < rows_;
-}
-
-double ObstacleMap::clearance(Vec2 p) const {
-  if (!inside(p) || distance_.empty()) return 0.0;
-  const Vec2 q = (p - low_) / CELL;
-  // The point may lie anywhere in its cell: up to half a diagonal nearer than the centre.
-  return std::max(0.0, double(distance_[index(static_cast<int>(q.x), static_cast<int>(q.y))]) - CELL * 0.7072);
-}
-
-ObstacleMap levelObstacles(const engine::Node& level, const std::vector<Vec2>& extra, double margin) {
+ObstacleMap levelObstacles(const engine::Node& level, const std::vector<Vec2>& extra, double margin, bool gatesOpen) {
   engine::Transform2D toLevel;
   if (auto* n2 = dynamic_cast<const engine::Node2D*>(&level)) toLevel = n2->globalTransform().inverse();
   struct Placed {
@@ -194,6 +183,7 @@ ObstacleMap levelObstacles(const engine::Node& level, const std::vector<Vec2>& e
   for (Vec2 p : extra) grow(p);
   std::function<void(const engine::Node&)> walk = [&](const engine::Node& n) {
     if (dynamic_cast<const vehicle::TruckTrailer*>(&n)) return;
+    if (gatesOpen && n.isInGroup(world::CoinGate::GROUP)) return;
     if (auto* o = dynamic_cast<const engine::CollisionObject2D*>(&n); o && !underRig(o)) {
       const engine::Transform2D t = toLevel * o->globalTransform();
       for (size_t i = 0; i < o->shapeCount(); ++i) {

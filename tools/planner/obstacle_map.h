@@ -3,6 +3,7 @@
 // kerbs); everything outside the grid counts as blocked.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,8 +34,17 @@ class ObstacleMap {
   void finish();
 
   // Distance from p to the nearest blocked cell's edge, px (0 in a blocked cell or off the map).
-  double clearance(engine::Vec2 p) const;
-  bool inside(engine::Vec2 p) const;
+  // Inline: the search asks this some fifty times per step it rolls.
+  double clearance(engine::Vec2 p) const {
+    if (!inside(p) || distance_.empty()) return 0.0;
+    const engine::Vec2 q = (p - low_) / CELL;
+    // The point may lie anywhere in its cell: up to half a diagonal nearer than the centre.
+    return std::max(0.0, double(distance_[index(static_cast<int>(q.x), static_cast<int>(q.y))]) - CELL * 0.7072);
+  }
+  bool inside(engine::Vec2 p) const {
+    const engine::Vec2 q = (p - low_) / CELL;
+    return q.x >= 0.0 && q.y >= 0.0 && q.x < cols_ && q.y < rows_;
+  }
 
   int cols() const { return cols_; }
   int rows() const { return rows_; }
@@ -55,7 +65,8 @@ class ObstacleMap {
 
 // The map of a level in play: every collision shape under `level` that the rig's bodies or its
 // kerb detectors meet, except the rig's own, over the shapes' extent and `extra` points, with a
-// border of `margin` px.
-ObstacleMap levelObstacles(const engine::Node& level, const std::vector<engine::Vec2>& extra, double margin = 240.0);
+// border of `margin` px. With `gatesOpen` the coin gates are left out, as once every coin is taken.
+ObstacleMap levelObstacles(const engine::Node& level, const std::vector<engine::Vec2>& extra, double margin = 240.0,
+                           bool gatesOpen = false);
 
 }  // namespace planner

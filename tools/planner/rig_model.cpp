@@ -20,7 +20,7 @@ namespace {
 // Integration step of advance(), px.
 constexpr double STEP = 2.0;
 // Cover discs are spaced at most this many times the box's half width apart.
-constexpr double DISC_SPACING = 1.0;
+constexpr double DISC_SPACING = 0.7;
 // The tracker caps its hitch command here, radians, and keeps this many times the lock that holds
 // a hitch angle in hand.
 constexpr double TRACKER_MAX_HITCH = 0.8;
