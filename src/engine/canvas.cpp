@@ -17,6 +17,10 @@ constexpr double SEGMENTS_PER_PIXEL = 0.5;
 constexpr int MIN_SEGMENTS = 8;
 constexpr int MAX_SEGMENTS = 96;
 constexpr double ORTHO_EPSILON = 1e-6;
+// Cached rounded rectangles: larger ones are filled directly; the radius key is in 1/16 px.
+constexpr int MAX_CACHED_SIDE = 2048;
+constexpr double RADIUS_KEY_STEPS = 16.0;
+constexpr int64_t ROUNDED_RECT_KEY = 1;
 
 SDL_Color toSdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
 
@@ -138,6 +142,66 @@ void Canvas::drawRect(const Rect& rect, Color color, bool filled, double lineWid
   drawPolyline(inner, color, lineWidth, true);
 }
 
+namespace {
+// The corner points of a rounded rectangle, clockwise from the top-right corner's start; the
+// radius may differ across and down (a stretched frame).
+std::vector<Vec2> roundedOutline(Vec2 p0, Vec2 p1, Vec2 r, int perCorner) {
+  std::vector<Vec2> pts;
+  pts.reserve(size_t(perCorner + 1) * 4);
+  const Vec2 centers[4] = {{p1.x - r.x, p0.y + r.y}, {p1.x - r.x, p1.y - r.y}, {p0.x + r.x, p1.y - r.y},
+                           {p0.x + r.x, p0.y + r.y}};
+  for (int corner = 0; corner < 4; ++corner) {
+    double start = -PI / 2 + corner * PI / 2;
+    for (int i = 0; i <= perCorner; ++i) {
+      double a = start + (PI / 2) * i / perCorner;
+      pts.push_back(centers[corner] + Vec2{std::cos(a) * r.x, std::sin(a) * r.y});
+    }
+  }
+  return pts;
+}
+}  // namespace
+
+bool Canvas::drawCachedRoundedRect(const Rect& rect, double r, int perCorner, Color color) {
+  const Affine& t = transform_;
+  if (!sdl() || !t.isAxisAligned() || t.a <= 0 || t.d <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return false;
+  Color c = finalColor(color);
+  if (c.a <= 0.0f) return true;
+  Vec2 p0 = t.apply(rect.position), p1 = t.apply(rect.end());
+  // Whole pixels: the copy lands on the pixel grid, the fill's edges differ by under a pixel.
+  const long x0 = std::lround(p0.x), y0 = std::lround(p0.y);
+  const long w = std::lround(p1.x) - x0, h = std::lround(p1.y) - y0;
+  if (w <= 0 || h <= 0 || w > MAX_CACHED_SIDE || h > MAX_CACHED_SIDE) return false;
+  const Vec2 radius{std::min(r * t.a, w / 2.0), std::min(r * t.d, h / 2.0)};
+  const ShapeCache::Key key{ROUNDED_RECT_KEY, w, h, std::llround(radius.x * RADIUS_KEY_STEPS),
+                            std::llround(radius.y * RADIUS_KEY_STEPS), perCorner, 0, 0};
+  SDL_Texture* tex = shapes_.find(key, context_);
+  if (!tex) {
+    tex = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(w), int(h));
+    if (!tex) return false;
+    SDL_Texture* before = SDL_GetRenderTarget(sdl());
+    SDL_SetRenderTarget(sdl(), tex);
+    SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl(), 255, 255, 255, 0);
+    SDL_RenderClear(sdl());
+    std::vector<Vec2> pts = roundedOutline({0, 0}, {double(w), double(h)}, radius, perCorner);
+    std::vector<int> idx = triangulatePolygon(pts);
+    std::vector<SDL_Vertex> verts(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i)
+      verts[i] = {SDL_FPoint{float(pts[i].x), float(pts[i].y)}, SDL_Color{255, 255, 255, 255}, SDL_FPoint{0, 0}};
+    SDL_RenderGeometry(sdl(), nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    SDL_SetRenderTarget(sdl(), before);
+    SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    shapes_.insert(key, tex, int(w), int(h), context_);
+  }
+  SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
+  SDL_SetTextureAlphaMod(tex, c.a8());
+  SDL_Rect d{int(x0), int(y0), int(w), int(h)};
+  SDL_RenderCopy(sdl(), tex, nullptr, &d);
+  ++drawCalls_;
+  return true;
+}
+
 void Canvas::drawRoundedRect(const Rect& rect, double radius, Color color) {
   double r = std::clamp(radius, 0.0, std::min(std::fabs(rect.size.x), std::fabs(rect.size.y)) / 2);
   if (r <= 0.0) {
@@ -145,17 +209,9 @@ void Canvas::drawRoundedRect(const Rect& rect, double radius, Color color) {
     return;
   }
   int perCorner = std::max(2, segmentsFor(r * transform_.scaleFactor()) / 4);
-  std::vector<Vec2> pts;
-  pts.reserve(size_t(perCorner + 1) * 4);
-  Vec2 p0 = rect.position, p1 = rect.end();
-  const Vec2 centers[4] = {{p1.x - r, p0.y + r}, {p1.x - r, p1.y - r}, {p0.x + r, p1.y - r}, {p0.x + r, p0.y + r}};
-  for (int corner = 0; corner < 4; ++corner) {
-    double start = -PI / 2 + corner * PI / 2;
-    for (int i = 0; i <= perCorner; ++i) {
-      double a = start + (PI / 2) * i / perCorner;
-      pts.push_back(centers[corner] + Vec2{std::cos(a), std::sin(a)} * r);
-    }
-  }
+  // HUD cards and window frames stay put for many frames: copy them instead of filling them.
+  if (drawCachedRoundedRect(rect, r, perCorner, color)) return;
+  std::vector<Vec2> pts = roundedOutline(rect.position, rect.end(), {r, r}, perCorner);
   drawPolygon(pts, color);
 }
 

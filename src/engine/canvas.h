@@ -12,6 +12,7 @@
 #include "engine/affine.h"
 #include "engine/font_library.h"
 #include "engine/math.h"
+#include "engine/shape_cache.h"
 #include "engine/texture.h"
 
 struct SDL_Renderer;
@@ -74,16 +75,25 @@ class Canvas {
   // Draw calls issued since the last resetStats() (for benchmarks and tests).
   size_t drawCalls() const { return drawCalls_; }
   void resetStats() { drawCalls_ = 0; }
+  // Ends a drawn frame: cached pictures unused for a while are freed.
+  void endFrame() { shapes_.endFrame(); }
+  // Frees the cached pictures (before the renderer goes).
+  void releaseCaches() { shapes_.release(); }
+  const ShapeCache& shapeCache() const { return shapes_; }
 
  private:
   void geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
                 std::span<const Vec2> uvs, double texW, double texH);
   Color finalColor(Color c) const { return c * modulate; }
+  // Copies a cached picture of the rounded rectangle when the frame is an unrotated one;
+  // false when it cannot, and the shape is filled instead.
+  bool drawCachedRoundedRect(const Rect& rect, double radius, int perCorner, Color color);
 
   std::shared_ptr<RenderContext> context_;
   Affine transform_{};
   std::vector<Affine> stack_;
   size_t drawCalls_ = 0;
+  ShapeCache shapes_;
 };
 
 }  // namespace engine

@@ -83,6 +83,7 @@ bool Renderer::resizeHeadless(int width, int height) {
   }
   // Textures of the old renderer re-upload on their next draw.
   drawer_.releaseTargets();
+  if (canvas_) canvas_->releaseCaches();
   if (context_->renderer) SDL_DestroyRenderer(context_->renderer);
   if (surface_) SDL_FreeSurface(surface_);
   context_ = std::make_shared<RenderContext>();
@@ -93,6 +94,7 @@ bool Renderer::resizeHeadless(int width, int height) {
 
 Renderer::~Renderer() {
   drawer_.releaseTargets();
+  if (canvas_) canvas_->releaseCaches();
   canvas_.reset();
   SDL_Renderer* sdl = context_->renderer;
   // Textures still held elsewhere see their renderer gone and skip freeing.
@@ -132,6 +134,7 @@ void Renderer::drawScene(SceneTree& tree) {
   clear();
   canvas_->resetStats();
   drawer_.draw(tree, *canvas_, outputSize());
+  canvas_->endFrame();
 }
 
 void Renderer::present() {
