@@ -68,8 +68,11 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
     if (ok) valid.insert(valid.end(), {indices[i], indices[i + 1], indices[i + 2]});
   }
   if (valid.empty()) return;
-  SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+  // An opaque fill replaces what is below it, and SDL's plain store is much cheaper than its blend.
+  const bool opaque = !tex && sc.a == 255;
+  SDL_SetRenderDrawBlendMode(sdl(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), valid.data(), int(valid.size()));
+  if (opaque) SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
   ++drawCalls_;
 }
 
@@ -172,8 +175,11 @@ bool Canvas::drawCachedRoundedRect(const Rect& rect, double r, int perCorner, Co
   const long w = std::lround(p1.x) - x0, h = std::lround(p1.y) - y0;
   if (w <= 0 || h <= 0 || w > MAX_CACHED_SIDE || h > MAX_CACHED_SIDE) return false;
   const Vec2 radius{std::min(r * t.a, w / 2.0), std::min(r * t.d, h / 2.0)};
+  // The colour is part of the picture: a copy without colour modulation takes SDL's fast path.
+  const SDL_Color sc = toSdl(c);
+  const int64_t packed = (int64_t(sc.r) << 24) | (int64_t(sc.g) << 16) | (int64_t(sc.b) << 8) | sc.a;
   const ShapeCache::Key key{ROUNDED_RECT_KEY, w, h, std::llround(radius.x * RADIUS_KEY_STEPS),
-                            std::llround(radius.y * RADIUS_KEY_STEPS), perCorner, 0, 0};
+                            std::llround(radius.y * RADIUS_KEY_STEPS), perCorner, packed, 0};
   SDL_Texture* tex = shapes_.find(key, context_);
   if (!tex) {
     tex = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(w), int(h));
@@ -181,21 +187,20 @@ bool Canvas::drawCachedRoundedRect(const Rect& rect, double r, int perCorner, Co
     SDL_Texture* before = SDL_GetRenderTarget(sdl());
     SDL_SetRenderTarget(sdl(), tex);
     SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl(), 255, 255, 255, 0);
+    SDL_SetRenderDrawColor(sdl(), sc.r, sc.g, sc.b, 0);
     SDL_RenderClear(sdl());
     std::vector<Vec2> pts = roundedOutline({0, 0}, {double(w), double(h)}, radius, perCorner);
     std::vector<int> idx = triangulatePolygon(pts);
     std::vector<SDL_Vertex> verts(pts.size());
     for (size_t i = 0; i < pts.size(); ++i)
-      verts[i] = {SDL_FPoint{float(pts[i].x), float(pts[i].y)}, SDL_Color{255, 255, 255, 255}, SDL_FPoint{0, 0}};
+      verts[i] = {SDL_FPoint{float(pts[i].x), float(pts[i].y)}, sc, SDL_FPoint{0, 0}};
+    // Written as is (alpha too): the copy blends it once, as the fill would have.
     SDL_RenderGeometry(sdl(), nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
     SDL_SetRenderTarget(sdl(), before);
     SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     shapes_.insert(key, tex, int(w), int(h), context_);
   }
-  SDL_SetTextureColorMod(tex, c.r8(), c.g8(), c.b8());
-  SDL_SetTextureAlphaMod(tex, c.a8());
   SDL_Rect d{int(x0), int(y0), int(w), int(h)};
   SDL_RenderCopy(sdl(), tex, nullptr, &d);
   ++drawCalls_;

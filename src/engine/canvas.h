@@ -79,6 +79,7 @@ class Canvas {
   void endFrame() { shapes_.endFrame(); }
   // Frees the cached pictures (before the renderer goes).
   void releaseCaches() { shapes_.release(); }
+  ShapeCache& shapeCache() { return shapes_; }
   const ShapeCache& shapeCache() const { return shapes_; }
 
  private:

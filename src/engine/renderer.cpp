@@ -13,6 +13,8 @@ bool Renderer::makeCanvas(SDL_Renderer* renderer) {
   context_->renderer = renderer;
   canvas_ = std::make_unique<Canvas>(context_);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  softwareWindow_ = window_ && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   return true;
 }
 
@@ -89,6 +91,7 @@ bool Renderer::resizeHeadless(int width, int height) {
   context_ = std::make_shared<RenderContext>();
   surface_ = surface;
   makeCanvas(sdl);
+  context_->softwareOutput = surface_;
   return true;
 }
 
@@ -131,6 +134,8 @@ void Renderer::clear() {
 }
 
 void Renderer::drawScene(SceneTree& tree) {
+  // A software renderer on a window draws into the window's surface, which a resize replaces.
+  if (window_ && softwareWindow_) context_->softwareOutput = SDL_GetWindowSurface(window_);
   clear();
   canvas_->resetStats();
   drawer_.draw(tree, *canvas_, outputSize());

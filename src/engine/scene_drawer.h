@@ -2,6 +2,7 @@
 // current camera, the light map over it, then the screen-space layers in layer order.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/canvas.h"
 
 struct SDL_Texture;
+struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -51,6 +54,8 @@ class SceneDrawer {
   void drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view);
   void lightPass(SceneTree& tree, Canvas& canvas, const Affine& view, Vec2 screenSize);
   bool ensureTargets(Canvas& canvas, int w, int h);
+  // Multiplies the software renderer's output by the light map in one pass; false when it cannot.
+  bool modulateInPlace(SDL_Renderer* r, SDL_Surface* out);
 
   SDL_Texture* lightMap_ = nullptr;
   SDL_Texture* scratch_ = nullptr;
@@ -58,6 +63,9 @@ class SceneDrawer {
   std::weak_ptr<RenderContext> targetsFor_;
   std::vector<Item> items_;
   std::vector<CanvasLayer*> layers_;
+  std::vector<uint32_t> mapPixels_;
+  std::vector<uint16_t> rowBuffer_;
+  std::vector<uint8_t> wideBuffer_;
   SceneStats stats_;
 };
 
