@@ -21,6 +21,9 @@ constexpr double ORTHO_EPSILON = 1e-6;
 constexpr int MAX_CACHED_SIDE = 2048;
 constexpr double RADIUS_KEY_STEPS = 16.0;
 constexpr int64_t ROUNDED_RECT_KEY = 1;
+// Cached scenery is drawn at zoom steps of an eighth of an octave, and at most this large.
+constexpr double ZOOM_STEPS_PER_OCTAVE = 8.0;
+constexpr int MAX_SCENERY_SIDE = 1024;
 
 SDL_Color toSdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
 
@@ -124,6 +127,59 @@ void Canvas::drawTexture(const TextureRef& texture, const Rect& dest, Color colo
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   geometry(tex, quad, idx, color, uv, texture->width(), texture->height());
+}
+
+bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, const std::function<void()>& paint) {
+  const double scale = transform_.scaleFactor();
+  if (!sdl() || scale <= 0 || bounds.size.x <= 0 || bounds.size.y <= 0) {
+    paint();
+    return false;
+  }
+  const double step = std::round(std::log2(scale) * ZOOM_STEPS_PER_OCTAVE);
+  const double k = std::exp2(step / ZOOM_STEPS_PER_OCTAVE);
+  const int w = int(std::ceil(bounds.size.x * k)), h = int(std::ceil(bounds.size.y * k));
+  if (w > MAX_SCENERY_SIDE || h > MAX_SCENERY_SIDE) {
+    paint();
+    return false;
+  }
+  ShapeCache::Key key = content;
+  // The last two fields belong to the cache: the zoom step, and the bounds in 1/8 px.
+  key[6] = int64_t(step);
+  key[7] = (std::llround(bounds.position.x * 8) * 1000003) ^ std::llround(bounds.position.y * 8) ^
+           (std::llround(bounds.size.x * 8) << 20) ^ (std::llround(bounds.size.y * 8) << 40);
+  SDL_Texture* tex = shapes_.find(key, context_);
+  if (!tex) {
+    tex = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) {
+      paint();
+      return false;
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(sdl());
+    SDL_SetRenderTarget(sdl(), tex);
+    SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl(), 0, 0, 0, 0);
+    SDL_RenderClear(sdl());
+    SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+    const Affine saved = transform_;
+    const Color savedModulate = modulate;
+    transform_ = Affine::scaling({k, k}) * Affine{1, 0, 0, 1, -bounds.position.x, -bounds.position.y};
+    modulate = Color{};
+    paint();
+    transform_ = saved;
+    modulate = savedModulate;
+    SDL_SetRenderTarget(sdl(), before);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    shapes_.insert(key, tex, w, h, context_);
+  }
+  // One textured quad: no turned copy of the picture is made, whatever the view's turn.
+  Vec2 p0 = bounds.position, p1 = bounds.position + Vec2{w / k, h / k};
+  Vec2 quad[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
+  Vec2 uv[4] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  geometry(tex, quad, idx, Color{}, uv, w, h);
+  return true;
 }
 
 void Canvas::drawTextureAt(const TextureRef& texture, Vec2 position, Color color) {

@@ -3,6 +3,7 @@
 // nodes draw in their local coordinates. Colours are multiplied by the current modulate.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -71,6 +72,13 @@ class Canvas {
                 FontFace face = FontFace::Regular);
   // Size of one line of text in local units at this font size.
   static Vec2 measureText(const std::string& text, double size, FontFace face = FontFace::Regular);
+
+  // Static scenery: what `paint` draws inside `bounds` (local units) is drawn once into a picture
+  // at the frame's zoom step and then copied through the current transform. `content` must name
+  // everything the picture depends on (sizes, colours, texture ids): equal content shares one
+  // picture, so a change makes a new one and the old ages out. Falls back to painting directly
+  // when the picture would be too large. True when a cached picture was drawn.
+  bool drawCached(const ShapeCache::Key& content, const Rect& bounds, const std::function<void()>& paint);
 
   // Draw calls issued since the last resetStats() (for benchmarks and tests).
   size_t drawCalls() const { return drawCalls_; }

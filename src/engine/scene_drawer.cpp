@@ -18,6 +18,8 @@ namespace engine {
 namespace {
 // Shadows reach this many screen sizes beyond an occluder, enough to leave the screen.
 constexpr double SHADOW_REACH = 4.0;
+// Nodes are culled only when their box lies this far off screen, px (rounding of edges).
+constexpr double CULL_MARGIN = 2.0;
 // The light map has one pixel for this many screen pixels each way.
 constexpr int LIGHT_MAP_DIVISOR = 2;
 // Light pictures made once per size: keyed in 1/8 px and 1/4096 rad, at most this large.
@@ -39,12 +41,42 @@ Affine globalAffine(const Node2D* node) {
   for (Node2D* p = node->parent2D(); p; p = p->parent2D()) a = Affine::from(p->transform()) * a;
   return a;
 }
+// dst = dst * light / 255 byte by byte, in 16-bit sums the compiler turns into vector code.
+void modulateRow(uint8_t* __restrict dst, const uint8_t* __restrict light, size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) {
+    const uint16_t v = uint16_t(uint16_t(light[i]) * uint16_t(dst[i]));
+    // v / 255, exactly, for v up to 255 * 255.
+    dst[i] = uint8_t(uint16_t(v + 1 + (v >> 8)) >> 8);
+  }
+}
+
+// Three times the nearer row plus the farther one, per channel.
+void sumRows(uint16_t* __restrict out, const uint8_t* __restrict near, const uint8_t* __restrict far, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = uint16_t(3 * near[i] + far[i]);
+}
+
+// One map row (sums of four, per channel) to two screen pixels per map pixel: map pixel i gives
+// screen pixel 2i (leaning to i - 1) and 2i + 1 (leaning to i + 1).
+void expandRow(uint8_t* __restrict out, const uint16_t* __restrict row, int lw) {
+  auto pixel = [&](int i, int left, int right) {
+    for (int c = 0; c < 4; ++c) {
+      out[size_t(i) * 8 + c] = uint8_t(uint16_t(3 * row[size_t(i) * 4 + c] + row[size_t(left) * 4 + c] + 8) >> 4);
+      out[size_t(i) * 8 + 4 + c] =
+          uint8_t(uint16_t(3 * row[size_t(i) * 4 + c] + row[size_t(right) * 4 + c] + 8) >> 4);
+    }
+  };
+  pixel(0, 0, std::min(1, lw - 1));
+  for (int i = 1; i < lw - 1; ++i) pixel(i, i - 1, i + 1);
+  if (lw > 1) pixel(lw - 1, lw - 2, lw - 1);
+}
+
 // The screen times the light map, the map scaled up smoothly (each screen pixel between the four
 // nearest map pixels, as a linear upscale samples them); the same sum as SDL's modulate blend.
 void multiplyByLightMap(uint8_t* pixels, int pitch, int w, int h, const uint32_t* map, int lw, int lh,
                         std::vector<uint16_t>& rows, std::vector<uint8_t>& wide) {
   static_assert(LIGHT_MAP_DIVISOR == 2, "the weights below are those of a map of half the screen's size");
   // A screen pixel sits a quarter of a map pixel from its nearest map pixel: weights 3/4 and 1/4.
+  // The map's alpha is 255 throughout, and 255 leaves the screen's alpha as it is.
   rows.resize(size_t(lw) * 4);
   wide.resize(size_t(lw) * 8);
   // Plain pointers: byte stores could alias the vectors' own fields and stall the loops.
@@ -56,27 +88,9 @@ void multiplyByLightMap(uint8_t* pixels, int pitch, int w, int h, const uint32_t
     const int far = std::clamp(y % 2 == 0 ? near - 1 : near + 1, 0, lh - 1);
     const auto* a = reinterpret_cast<const uint8_t*>(map + size_t(near) * lw);
     const auto* b = reinterpret_cast<const uint8_t*>(map + size_t(far) * lw);
-    for (size_t i = 0; i < lanes; ++i) rp[i] = uint16_t(3 * a[i] + b[i]);
-    // Map pixel i gives screen pixels 2i (leaning to i - 1) and 2i + 1 (leaning to i + 1).
-    for (int i = 0; i < lw; ++i) {
-      const uint16_t* n = rp + size_t(i) * 4;
-      const uint16_t* left = rp + size_t(std::max(i - 1, 0)) * 4;
-      const uint16_t* right = rp + size_t(std::min(i + 1, lw - 1)) * 4;
-      uint8_t* o = wp + size_t(i) * 8;
-      for (int c = 0; c < 4; ++c) {
-        o[c] = uint8_t((3 * n[c] + left[c] + 8) >> 4);
-        o[4 + c] = uint8_t((3 * n[c] + right[c] + 8) >> 4);
-      }
-      // 255 leaves the alpha as it is.
-      o[3] = o[7] = 255;
-    }
-    uint8_t* dst = pixels + size_t(y) * pitch;
-    const size_t bytes = size_t(w) * 4;
-    for (size_t i = 0; i < bytes; ++i) {
-      const unsigned v = unsigned(wp[i]) * dst[i];
-      // v / 255, exactly, for v up to 255 * 255.
-      dst[i] = uint8_t((v + 1 + (v >> 8)) >> 8);
-    }
+    sumRows(rp, a, b, lanes);
+    expandRow(wp, rp, lw);
+    modulateRow(pixels + size_t(y) * pitch, wp, size_t(w) * 4);
   }
 }
 }  // namespace
@@ -114,10 +128,26 @@ void SceneDrawer::collect(Node* node, const Affine& parent, Color modulate, int 
   }
 }
 
+bool SceneDrawer::offScreen(const Node2D& node, const Affine& t) const {
+  const std::optional<Rect> b = node.drawBounds();
+  if (!b) return false;
+  const Vec2 p0 = b->position, p1 = b->end();
+  const Vec2 corners[4] = {t.apply(p0), t.apply({p1.x, p0.y}), t.apply(p1), t.apply({p0.x, p1.y})};
+  double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (Vec2 c : corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+  return x1 < -CULL_MARGIN || y1 < -CULL_MARGIN || x0 > screen_.x + CULL_MARGIN || y0 > screen_.y + CULL_MARGIN;
+}
+
 void SceneDrawer::drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view) {
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
   for (const Item& it : items) {
-    canvas.setTransform(view * it.transform);
+    const Affine t = view * it.transform;
+    // What lies wholly off screen costs nothing but this test.
+    if (offScreen(*it.node, t)) {
+      ++stats_.culled;
+      continue;
+    }
+    canvas.setTransform(t);
     canvas.modulate = it.modulate;
     it.node->draw(canvas);
   }
@@ -126,6 +156,7 @@ void SceneDrawer::drawItems(std::vector<Item>& items, Canvas& canvas, const Affi
 
 void SceneDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize) {
   stats_ = {};
+  screen_ = screenSize;
   // The output is the screen: a window resized without a Resize event still lays out right.
   if (tree.screenSize() != screenSize) tree.setScreenSize(screenSize);
   Affine view{};

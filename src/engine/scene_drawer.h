@@ -25,6 +25,8 @@ struct SceneStats {
   size_t worldItems = 0;
   size_t layerItems = 0;
   size_t lights = 0;
+  // Items skipped because their draw bounds lay off screen.
+  size_t culled = 0;
   // Whether the light map was built (only when a CanvasModulate is visible).
   bool lightPass = false;
 };
@@ -52,6 +54,8 @@ class SceneDrawer {
   void collect(Node* node, const Affine& parent, Color modulate, int z, std::vector<Item>& items,
                std::vector<CanvasLayer*>* layers);
   void drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view);
+  // True when the node's draw bounds, through `t`, lie wholly outside the screen.
+  bool offScreen(const Node2D& node, const Affine& t) const;
   void lightPass(SceneTree& tree, Canvas& canvas, const Affine& view, Vec2 screenSize);
   bool ensureTargets(Canvas& canvas, int w, int h);
   // Multiplies the software renderer's output by the light map in one pass; false when it cannot.
@@ -67,6 +71,7 @@ class SceneDrawer {
   std::vector<uint16_t> rowBuffer_;
   std::vector<uint8_t> wideBuffer_;
   SceneStats stats_;
+  Vec2 screen_{};
 };
 
 }  // namespace engine
