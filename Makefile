@@ -4,6 +4,12 @@
 # make fuzz-test  the tests on that build
 # make soak  random input on every shipped level on that build, SOAK_FRAMES frames
 # make kill-test  SIGKILL a saving game KILLS times; the record must load after each
+# make install  installs the game under PREFIX (default /usr/local); DESTDIR works as usual
+# make deb  builds the Debian package in build-deb/ and checks it with lintian
+# make solutions  plan and record every level's solution script with the motion planner
+#                 (LEVEL="PACK/levelN" for one; PLAN_TIME seconds per level, default 120)
+# make bench  builds the rig benchmark optimised (Release, in build-release) and runs it over
+#             every shipped level: the game's frame against the bare Box2D world's
 SANITIZE ?= 0
 # DEBUG_INFO=0 builds the same code without debug information (CI, where nobody debugs: a
 # clean build takes a third less time, and the code and so the physics stay bit for bit the same).
@@ -26,8 +32,14 @@ FUZZ_CC ?= clang-14
 SOAK_FRAMES ?= 200000
 SOAK_JOBS ?= 2
 KILLS ?= 1000
+PREFIX ?= /usr/local
+DEB_DIR ?= build-deb
+BENCH_DIR ?= build-release
 
-.PHONY: all deps configure build run test clean fuzz-build fuzz fuzz-test soak kill-test
+LEVEL ?=
+PLAN_TIME ?= 120
+
+.PHONY: all deps configure build run test clean solutions fuzz-build fuzz fuzz-test soak kill-test install deb bench
 
 all: build
 
@@ -47,6 +59,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+solutions: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target autopilot
+	./$(BUILD_DIR)/tools/autopilot --plan-time $(PLAN_TIME) $(if $(LEVEL),"$(LEVEL)")
 
 # -O1 with line tables only: the instrumented build compiles about twice as fast as with full
 # debug information, and its reports still name every file and line.
@@ -69,5 +85,25 @@ soak: fuzz-build
 kill-test: build
 	./$(BUILD_DIR)/tools/save_kill --kills $(KILLS)
 
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A release build without tests, for /usr (the program in /usr/games, as Debian keeps games),
+# packed by CPack; then lintian (scripts/check-deb).
+deb: deps
+	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BUILD_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DVARNOCK_RESOURCE_DIR=/usr/share/varnock
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	rm -f $(DEB_DIR)/varnock_*.deb
+	cd $(DEB_DIR) && cpack -G DEB
+	bash scripts/check-deb $(DEB_DIR)/varnock_*.deb
+
+$(BENCH_DIR)/build.ninja: CMakeLists.txt | deps
+	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+bench: deps $(BENCH_DIR)/build.ninja
+	cmake --build $(BENCH_DIR) -j $(JOBS) --target rig_bench
+	cd $(BENCH_DIR) && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy ./bench/rig_bench --benchmark_filter=ShippedLevel
+
 clean:
-	rm -rf build build-sanitize $(FUZZ_DIR)
+	rm -rf build build-sanitize $(FUZZ_DIR) $(DEB_DIR) $(BENCH_DIR)

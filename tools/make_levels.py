@@ -108,8 +108,8 @@ class Level:
     def ground_polygon(self, points, color=GRASS, name=""):
         self._polygon("asphalt", "asphalt", points, name=name, color=("color", color))
 
-    def paint(self, points, color=WHITE, thickness=4, layer="asphalt"):
-        self._polyline(layer, "line", points, color=("color", color), thickness=("float", thickness))
+    def paint(self, points, color=WHITE, thickness=4, layer="asphalt", name=""):
+        self._polyline(layer, "line", points, name=name, color=("color", color), thickness=("float", thickness))
 
     def _polyline(self, layer, kind, points, closed=False, name="", **props):
         x0, y0 = points[0]
@@ -193,12 +193,16 @@ class Level:
         self._add("level", {"type": "truckPlaceholder", "name": "truckPlaceholder", "point": True,
                             "x": x, "y": y, "rotation": heading_deg, "properties": self._props(**props)})
 
-    def bay(self, cx, cy, heading_deg, feet, breadth=90, direct=False):
+    def bay(self, cx, cy, heading_deg, feet, breadth=90, direct=False, length=None):
         """The parking bay, centred at (cx, cy), its length along heading_deg; a direct bay wants
-        the tractor at the end the heading points to."""
-        length = bay_length(feet)
-        x, y = self._corner_for_centre(cx, cy, length, breadth, heading_deg)
+        the tractor at the end the heading points to. A given length keeps the bay at that length
+        whatever the trailer (autoWidth off)."""
         props = {}
+        if length is None:
+            length = bay_length(feet)
+        else:
+            props["autoWidth"] = ("bool", False)
+        x, y = self._corner_for_centre(cx, cy, length, breadth, heading_deg)
         if direct:
             props["direct"] = ("bool", True)
         obj = {"type": "parking", "name": "parking", "x": x, "y": y, "width": length, "height": breadth,
@@ -458,42 +462,20 @@ def crazy_1():
     return lv
 
 
-# ---------------------------------------------------------------------------------------------
-# CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER: a practice lane lined with cones.
-
-def straight_back(lane, offset, angle, distance):
-    lv = Level(2048, 1536, maxImpacts=5, maxTime=180,
-               info="Straight back: keep the trailer inside the cones all the way into the bay.")
-    yard(lv)
-    lv.ground_polygon([(0, 0), (2048, 0), (2048, 360), (0, 360)], GRASS)
-    lv.ground_polygon([(0, 1180), (2048, 1180), (2048, 1536), (0, 1536)], GRASS)
-    lv.curb([(0, 360), (2048, 360)])
-    lv.curb([(0, 1180), (2048, 1180)])
-    y = 770
-    bay_x = 380
-    lane_end = bay_x + bay_length(53) / 2 + distance
-    lv.bay(bay_x, y, 0, 53)
-    lv.cone_row(bay_x + bay_length(53) / 2 + 40, y - lane / 2, lane_end, y - lane / 2)
-    lv.cone_row(bay_x + bay_length(53) / 2 + 40, y + lane / 2, lane_end, y + lane / 2)
-    # The rig's tail starts just outside the lane; its origin is 431 px ahead of the tail.
-    lv.rig(lane_end + 60 + 431, y + offset, angle, 53, axles="c", truck=1)
-    lv.building(60, 1240, 600, 240, hue=0.1)
-    lv.building(1300, 60, 640, 240, hue=0.55)
-    return lv
-
-
 def levels():
     return {
         "NORMAL CAMPAIGN DIFFICULTY": [normal_0, normal_1, normal_2, normal_3, normal_4],
         "HARD CAMPAIGN DIFFICULTY": [hard_0, hard_1, hard_2],
         "CRAZY LEVELS": [crazy_0, crazy_1],
-        "CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER": [
-            lambda: straight_back(lane=200, offset=0, angle=0, distance=500),
-            # Off the lane's line but turned so the tail points into the lane, like the next one.
-            lambda: straight_back(lane=160, offset=50, angle=6, distance=600),
-            lambda: straight_back(lane=140, offset=-40, angle=-5, distance=700),
-        ],
+        **cdl_packs(),
     }
+
+
+def cdl_packs():
+    """The forty licence-practice packs, laid out by tools/make_cdl_levels.py."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import make_cdl_levels
+    return {pack: [entry.make for entry in entries] for pack, entries in make_cdl_levels.packs().items()}
 
 
 def render(level):

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "app/input_script.h"
+#include "app/level_choice.h"
+#include "app/replays.h"
 #include "app/run_loop.h"
 #include "app/save_commands.h"
 #include "engine/audio.h"
@@ -34,7 +36,16 @@ constexpr const char* ERROR_PREFIX = "varnock: ";
 }  // namespace
 
 void applyEnvironment(const Options& options) {
-  if (!options.resourcesDir.empty()) engine::files::setResourceRoot(options.resourcesDir);
+  engine::log::setStderrLevel(options.logLevel);
+  if (!options.resourcesDir.empty()) {
+    engine::files::setResourceRoot(options.resourcesDir);
+  } else if (char* base = SDL_GetBasePath()) {
+    // The data beside the program wins over the folder it was built from, so an installed or
+    // moved tree never reads a source tree that happens to remain.
+    const std::string beside = engine::files::resourceRootBeside(base);
+    SDL_free(base);
+    if (!beside.empty()) engine::files::setResourceRoot(beside);
+  }
   engine::files::setUserDataDir(options.dataDir);
 
   std::string logPath = options.logFile;
@@ -42,12 +53,12 @@ void applyEnvironment(const Options& options) {
   if (logPath.empty() && !options.headless && !oneShot) {
     if (auto dir = engine::files::userDataDir()) logPath = engine::files::joinPath(*dir, LOG_FILE_NAME);
   }
-  if (!logPath.empty() && !engine::log::openFile(logPath)) engine::log::line("log file cannot be opened: " + logPath);
+  if (!logPath.empty() && !engine::log::openFile(logPath)) engine::log::warning("log file cannot be opened: " + logPath);
 
   const std::string& root = engine::files::resourceRoot();
   engine::TextureCache::get().setRoot(root);
   engine::FontLibrary::get().setResourceRoot(root);
-  if (!engine::files::isDirectory(root)) engine::log::line("resource folder not found: " + root);
+  if (!engine::files::isDirectory(root)) engine::log::error("resource folder not found: " + root);
 }
 
 namespace {
@@ -79,9 +90,39 @@ int checkAllLevels() {
   return faults == 0 && files > 0 ? 0 : 1;
 }
 
+// Checks only the files named; each fault is one "FILE:OBJECT: message" line, the form editors
+// and build tools read as a place and a message.
+int checkLevelFiles(const std::vector<std::string>& files) {
+  int faults = 0;
+  for (const auto& file : files) {
+    game::LevelCheck check = game::checkLevelFile(file);
+    for (const auto& f : check.faults) {
+      std::printf("%s:%s\n", file.c_str(), f.c_str());
+      ++faults;
+    }
+  }
+  std::printf("%zu level files, %d faults\n", files.size(), faults);
+  return faults == 0 ? 0 : 1;
+}
+
+// A --level or --level-file that names no playable level is a usage error, told before the
+// game starts; "" when the choice is fine.
+std::string checkStartLevel(const Options& options) {
+  if (options.level) {
+    state::LevelCatalogue catalogue = state::loadLevelsList(engine::files::resourcePath("Resources/levels"));
+    return checkLevelChoice(catalogue, *options.level);
+  }
+  if (!options.levelFile.empty()) {
+    game::LevelCheck check = game::checkLevelFile(options.levelFile);
+    if (!check.loads) return options.levelFile + ":" + (check.faults.empty() ? std::string(" does not load") : check.faults.front());
+  }
+  return {};
+}
+
 }  // namespace
 
-int runWithOptions(const Options& options) {
+int runWithOptions(const Options& given) {
+  Options options = given;
   // The script is checked in full before anything starts, so a typo costs no run.
   InputScriptPlayer script;
   if (!options.inputFile.empty()) {
@@ -90,7 +131,23 @@ int runWithOptions(const Options& options) {
       std::fprintf(stderr, "%s%s\n", ERROR_PREFIX, parsed.error.c_str());
       return EXIT_USAGE;
     }
-    script = InputScriptPlayer(std::move(parsed.events));
+    script = InputScriptPlayer(std::move(parsed.events), std::move(parsed.frameDt));
+  }
+  // A replay names its level and screen and runs until it has played out.
+  std::optional<Replay> replay;
+  if (!options.replayFile.empty()) {
+    ParsedReplay parsed = loadReplayFile(options.replayFile);
+    if (!parsed.replay) {
+      std::fprintf(stderr, "%s%s\n", ERROR_PREFIX, parsed.error.c_str());
+      return EXIT_USAGE;
+    }
+    replay = std::move(parsed.replay);
+    options.level.reset();
+    options.width = static_cast<int>(replay->screen.x);
+    options.height = static_cast<int>(replay->screen.y);
+    const uint64_t warmups = (replay->restart ? 1 : 0) + (replay->inputStage ? 0 : 1);
+    // The first frame loads the save record; the replay starts after it.
+    if (!options.frames) options.frames = static_cast<int>(std::min<uint64_t>(1 + warmups + replay->frames, 1u << 30));
   }
 
   applyEnvironment(options);
@@ -101,7 +158,7 @@ int runWithOptions(const Options& options) {
     return code;
   }
   if (options.checkLevels) {
-    int code = checkAllLevels();
+    int code = options.checkFiles.empty() ? checkAllLevels() : checkLevelFiles(options.checkFiles);
     engine::log::closeFile();
     return code;
   }
@@ -109,6 +166,22 @@ int runWithOptions(const Options& options) {
     int code = options.saveDump ? saveDump(options) : saveImport(options);
     engine::log::closeFile();
     return code;
+  }
+
+  if (!options.sandbox) {
+    if (std::string problem = checkStartLevel(options); !problem.empty()) {
+      std::fprintf(stderr, "%s%s\n", ERROR_PREFIX, problem.c_str());
+      engine::log::closeFile();
+      return EXIT_USAGE;
+    }
+  }
+  // A window needs a display; without one the run would go on unseen.
+  if (!options.headless) {
+    if (std::string missing = missingDisplay(); !missing.empty()) {
+      std::fprintf(stderr, "%s%s\n", ERROR_PREFIX, missing.c_str());
+      engine::log::closeFile();
+      return EXIT_NO_DISPLAY;
+    }
   }
 
   RunResult result;
@@ -130,12 +203,23 @@ int runWithOptions(const Options& options) {
       }
       state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
       engine::Weak<game::Game> weakGame(buildMainScene(tree));
+      if (replay) {
+        // The save record is read during the first frame; the replay starts at its end.
+        engine::callDeferred([&tree, r = *replay] {
+          if (Replays* replays = replaysOf(tree)) replays->play(r);
+        });
+      }
       // Without --level the game opens on its title page.
       if (options.level) {
         LevelChoice choice = *options.level;
         // The save record is read during the first frame; the level starts at its end.
         engine::callDeferred([weakGame, choice] {
           if (auto* gm = weakGame.get()) gm->loadLevel(choice.pack, choice.index);
+        });
+      } else if (!options.levelFile.empty()) {
+        const std::string file = options.levelFile;
+        engine::callDeferred([weakGame, file] {
+          if (auto* gm = weakGame.get()) gm->playLevelFile(file);
         });
       }
     };
@@ -150,6 +234,7 @@ int runWithOptions(const Options& options) {
 
     const int limit = options.frameLimit();
     RunHooks hooks;
+    bool firstPresented = false;
     hooks.windowCreated = [&](SDL_Window* window) {
       // Only a player at a window may have a link opened by the system.
       hud::allowSystemLinks(true);
@@ -170,6 +255,21 @@ int runWithOptions(const Options& options) {
       renderer->clear();
       renderer->drawScene(t);
       renderer->present();
+      if (!firstPresented && !renderer->isHeadless()) {
+        firstPresented = true;
+        // How long the start took, for the player's log and the first-frame benchmark.
+        engine::log::line("first frame presented after " + std::to_string(SDL_GetTicks()) + " ms");
+      }
+    };
+    hooks.stepFrame = [](engine::SceneTree& t, double dt) {
+      if (Replays* replays = replaysOf(t))
+        replays->stepFrame(t, dt);
+      else
+        t.frame(dt);
+    };
+    hooks.interceptInput = [&tree](const engine::InputEvent& e) {
+      Replays* replays = replaysOf(tree);
+      return replays && replays->interceptInput(e);
     };
     hooks.saveScreenshot = [&](const std::string& path) {
       if (!renderer) return false;

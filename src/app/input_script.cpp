@@ -24,9 +24,11 @@ struct EventKind {
 const std::vector<EventKind>& eventKinds() {
   static const std::vector<EventKind> kinds = {
       {"action", {"pressed", "strength"}},
-      {"key", {"pressed"}},
-      {"touch", {"pressed", "x", "y"}},
-      {"drag", {"x", "y", "dx", "dy"}},
+      {"key", {"pressed", "echo"}},
+      {"touch", {"pressed", "x", "y", "emulated"}},
+      {"drag", {"x", "y", "dx", "dy", "emulated"}},
+      {"motion", {"x", "y", "dx", "dy"}},
+      {"dt", {}},
       {"mouse", {"pressed", "x", "y"}},
       {"wheel", {"x", "y"}},
       {"axis", {"value"}},
@@ -130,9 +132,10 @@ std::vector<InputEvent> eventsOf(const std::string& kind, LineReader& r) {
     e.type = InputEvent::Type::Key;
     e.key = code;
     e.pressed = r.boolean("pressed", true);
+    e.echo = r.boolean("echo", false);
     out.push_back(e);
-    // As on desktop: Escape also asks to go back.
-    if ((code == SDLK_ESCAPE || code == SDLK_AC_BACK) && e.pressed) {
+    // As on desktop: Escape also asks to go back, once per press.
+    if ((code == SDLK_ESCAPE || code == SDLK_AC_BACK) && e.pressed && !e.echo) {
       InputEvent back;
       back.type = InputEvent::Type::Back;
       out.push_back(back);
@@ -142,10 +145,19 @@ std::vector<InputEvent> eventsOf(const std::string& kind, LineReader& r) {
     e.index = static_cast<int>(r.integer("touch", 0, MAX_TOUCH_INDEX));
     e.pressed = r.boolean("pressed", true);
     e.position = point(r, "x", "y");
+    e.emulated = r.boolean("emulated", false);
     out.push_back(e);
   } else if (kind == "drag") {
     e.type = InputEvent::Type::TouchDrag;
     e.index = static_cast<int>(r.integer("drag", 0, MAX_TOUCH_INDEX));
+    e.position = point(r, "x", "y");
+    e.relative = point(r, "dx", "dy");
+    e.emulated = r.boolean("emulated", false);
+    out.push_back(e);
+  } else if (kind == "motion") {
+    const json& v = r.at("motion");
+    if (!v.is_boolean() || !v.get<bool>()) return r.fail("\"motion\" must be true"), out;
+    e.type = InputEvent::Type::MouseMotion;
     e.position = point(r, "x", "y");
     e.relative = point(r, "dx", "dy");
     out.push_back(e);
@@ -212,11 +224,24 @@ std::vector<InputEvent> eventsOf(const std::string& kind, LineReader& r) {
   return out;
 }
 
-// Parses one non-blank line; returns an error message or "".
-std::string parseLine(const std::string& text, int line, std::vector<ScriptedEvent>& out) {
+// Parses one non-blank line into the script; returns an error message or "".
+std::string parseLine(const std::string& text, int line, InputScript& script) {
+  std::vector<ScriptedEvent>& out = script.events;
   json obj = json::parse(text, nullptr, false);
   if (obj.is_discarded()) return "not valid JSON";
   if (!obj.is_object()) return "expected a JSON object";
+  // A replay's header and its ghost track stand on lines of their own, without a frame.
+  for (const char* meta : {"replay", "ghost"}) {
+    if (!obj.contains(meta)) continue;
+    if (obj.size() != 1) return std::string("\"") + meta + "\" stands alone on its line";
+    const bool header = std::string(meta) == "replay";
+    json& slot = header ? script.replay : script.ghost;
+    if (!slot.is_null()) return std::string("more than one \"") + meta + "\" line";
+    const json& v = obj.at(meta);
+    if (header ? !v.is_object() : !v.is_array()) return std::string("\"") + meta + (header ? "\" must be an object" : "\" must be a list");
+    slot = v;
+    return {};
+  }
   LineReader r(obj);
   if (!r.has("frame")) return "missing \"frame\"";
   const json& f = obj.at("frame");
@@ -230,10 +255,19 @@ std::string parseLine(const std::string& text, int line, std::vector<ScriptedEve
     if (kind) return std::string("more than one event (\"") + kind->name + "\" and \"" + k.name + "\")";
     kind = &k;
   }
-  if (!kind) return "no event (expected one of action, key, touch, drag, mouse, wheel, axis, button, resize, back, quit, gamepad)";
+  if (!kind)
+    return "no event (expected one of action, key, touch, drag, motion, mouse, wheel, axis, button, resize, back, "
+           "quit, gamepad, dt)";
   for (const auto& [name, value] : obj.items()) {
     if (name == "frame" || name == kind->name || kind->fields.count(name)) continue;
     return "unknown field \"" + name + "\" for \"" + kind->name + "\"";
+  }
+  if (std::string(kind->name) == "dt") {
+    // The frame's real length: a window run's frames vary, and a replay must step them as they were.
+    const double dt = r.number("dt", 0.0, 0.0, MAX_SCRIPTED_DT);
+    if (!r.error.empty()) return r.error;
+    if (!script.frameDt.emplace(frame, dt).second) return "a second \"dt\" for frame " + std::to_string(frame);
+    return {};
   }
   std::vector<InputEvent> events = eventsOf(kind->name, r);
   if (!r.error.empty()) return r.error;
@@ -254,9 +288,12 @@ InputScript parseInputScript(std::string_view text, const std::string& fileName)
     ++line;
     std::string content = trim(raw);
     if (content.empty() || content[0] == '#') continue;
-    std::string error = parseLine(content, line, script.events);
+    std::string error = parseLine(content, line, script);
     if (!error.empty()) {
       script.events.clear();
+      script.frameDt.clear();
+      script.replay = nullptr;
+      script.ghost = nullptr;
       script.error = fileName + ":" + std::to_string(line) + ": " + error;
       return script;
     }
@@ -277,7 +314,8 @@ InputScript loadInputScript(const std::string& path) {
   return parseInputScript(read.text, path);
 }
 
-InputScriptPlayer::InputScriptPlayer(std::vector<ScriptedEvent> events) : events_(std::move(events)) {
+InputScriptPlayer::InputScriptPlayer(std::vector<ScriptedEvent> events, std::map<uint64_t, double> frameDt)
+    : events_(std::move(events)), frameDt_(std::move(frameDt)) {
   std::stable_sort(events_.begin(), events_.end(),
                    [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
 }
@@ -290,10 +328,123 @@ std::vector<engine::InputEvent> InputScriptPlayer::eventsFor(uint64_t frame) con
   return out;
 }
 
+std::optional<double> InputScriptPlayer::dtFor(uint64_t frame) const {
+  auto it = frameDt_.find(frame);
+  if (it == frameDt_.end()) return std::nullopt;
+  return it->second;
+}
+
+uint64_t InputScriptPlayer::endFrame() const {
+  uint64_t end = 0;
+  if (!events_.empty()) end = events_.back().frame + 1;
+  if (!frameDt_.empty()) end = std::max(end, frameDt_.rbegin()->first + 1);
+  return end;
+}
+
 size_t InputScriptPlayer::countFrom(uint64_t frame) const {
   auto lo = std::lower_bound(events_.begin(), events_.end(), frame,
                              [](const ScriptedEvent& e, uint64_t f) { return e.frame < f; });
   return static_cast<size_t>(events_.end() - lo);
+}
+
+}  // namespace app
+
+namespace app {
+
+std::optional<std::string> scriptLine(uint64_t frame, const engine::InputEvent& e, const engine::InputEvent* previous) {
+  using T = InputEvent::Type;
+  // Events the parser makes by itself from the line before: the back request of an Escape
+  // press, and finger 0 of the left mouse button.
+  if (previous) {
+    if (e.type == T::Back && previous->type == T::Key && previous->pressed && !previous->echo &&
+        (previous->key == SDLK_ESCAPE || previous->key == SDLK_AC_BACK))
+      return std::nullopt;
+    if (e.type == T::TouchPress && e.emulated && e.index == 0 && previous->type == T::MouseButton &&
+        previous->button == LEFT_MOUSE_BUTTON && previous->pressed == e.pressed)
+      return std::nullopt;
+  }
+  nlohmann::ordered_json j;
+  j["frame"] = frame;
+  auto at = [&](const engine::Vec2& p) {
+    j["x"] = p.x;
+    j["y"] = p.y;
+  };
+  switch (e.type) {
+    case T::Key: {
+      const char* name = SDL_GetKeyName(e.key);
+      if (!name || !*name) return std::nullopt;
+      j["key"] = name;
+      j["pressed"] = e.pressed;
+      if (e.echo) j["echo"] = true;
+      break;
+    }
+    case T::MouseButton:
+      if (e.button < 1 || e.button > MAX_MOUSE_BUTTON) return std::nullopt;
+      j["mouse"] = e.button;
+      j["pressed"] = e.pressed;
+      at(e.position);
+      break;
+    case T::MouseMotion:
+      j["motion"] = true;
+      at(e.position);
+      j["dx"] = e.relative.x;
+      j["dy"] = e.relative.y;
+      break;
+    case T::MouseWheel:
+      j["wheel"] = e.wheel;
+      at(e.position);
+      break;
+    case T::TouchPress:
+      if (e.index < 0 || e.index > MAX_TOUCH_INDEX) return std::nullopt;
+      j["touch"] = e.index;
+      j["pressed"] = e.pressed;
+      at(e.position);
+      if (e.emulated) j["emulated"] = true;
+      break;
+    case T::TouchDrag:
+      if (e.index < 0 || e.index > MAX_TOUCH_INDEX) return std::nullopt;
+      j["drag"] = e.index;
+      at(e.position);
+      j["dx"] = e.relative.x;
+      j["dy"] = e.relative.y;
+      if (e.emulated) j["emulated"] = true;
+      break;
+    case T::GamepadAxis:
+      if (!validAxis(e.axis)) return std::nullopt;
+      j["axis"] = e.axis;
+      j["value"] = std::clamp(e.axisValue, -1.0, 1.0);
+      break;
+    case T::GamepadButton:
+      if (e.button < 0 || e.button >= SDL_CONTROLLER_BUTTON_MAX) return std::nullopt;
+      j["button"] = e.button;
+      j["pressed"] = e.pressed;
+      break;
+    case T::Action:
+      if (e.action.empty()) return std::nullopt;
+      j["action"] = e.action;
+      j["pressed"] = e.pressed;
+      j["strength"] = std::clamp(e.strength, 0.0, 1.0);
+      break;
+    case T::Resize:
+      if (!(e.position.x >= 1 && e.position.y >= 1 && e.position.x <= MAX_WINDOW_SIDE && e.position.y <= MAX_WINDOW_SIDE))
+        return std::nullopt;
+      j["resize"] = {static_cast<long long>(e.position.x), static_cast<long long>(e.position.y)};
+      break;
+    case T::Back: j["back"] = true; break;
+    case T::Quit: j["quit"] = true; break;
+    case T::GamepadDevice:
+      j["gamepad"] = e.action;
+      j["connected"] = e.pressed;
+      break;
+  }
+  return j.dump();
+}
+
+std::string dtLine(uint64_t frame, double dt) {
+  nlohmann::ordered_json j;
+  j["frame"] = frame;
+  j["dt"] = dt;
+  return j.dump();
 }
 
 }  // namespace app

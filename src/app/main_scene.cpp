@@ -1,9 +1,13 @@
 #include "app/main_scene.h"
 
+#include "app/replays.h"
+
 #include "engine/canvas_modulate.h"
 #include "engine/interface_layer.h"
 #include "game/game.h"
 #include "hud/gui.h"
+#include "services/game_center.h"
+#include "services/gps.h"
 #include "sound/sfx.h"
 #include "state/global.h"
 #include "world/backlight_gradient.h"
@@ -23,14 +27,26 @@ game::Game* buildMainScene(engine::SceneTree& tree) {
   auto* layer = game->make<engine::InterfaceLayer>("gui");
   layer->add(std::make_unique<hud::GUI>());
   game->add(std::make_unique<sound::Sfx>());
-  // The games-service and Game Center nodes have nothing to do on desktop.
-  game->make<engine::Node>("gps");
-  game->make<engine::Node>("gameCenter");
+  // The games service is switched on for every build; where the platform has no plugin (every
+  // desktop) the node says so once at start and does nothing.
+  auto* gps = game->add(std::make_unique<services::GPS>());
+  gps->enabled = true;
+  game->gps = gps;
+  game->gameCenter = game->add(std::make_unique<services::GameCenter>());
   game->backlightGradient = game->add(std::make_unique<world::BacklightGradient>());
   auto* ambient = game->make<engine::CanvasModulate>("ambient", AMBIENT_NIGHT);
   ambient->visible = false;
   game->ambient = ambient;
-  return tree.root()->add(std::move(game));
+  game::Game* added = tree.root()->add(std::move(game));
+  // Last under the root: it records and plays runs and shows the ghost and the guide.
+  tree.root()->add(std::make_unique<Replays>());
+  return added;
+}
+
+Replays* replaysOf(const engine::SceneTree& tree) {
+  for (const auto& child : tree.root()->children())
+    if (auto* r = dynamic_cast<Replays*>(child.get())) return r;
+  return nullptr;
 }
 
 }  // namespace app

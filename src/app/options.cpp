@@ -79,6 +79,7 @@ const std::map<std::string, Flag>& flagTable() {
       {"--resources", {1, [](Options& o, const auto& v) { return setString(o.resourcesDir, v[0], "--resources"); }}},
       {"--data-dir", {1, [](Options& o, const auto& v) { return setString(o.dataDir, v[0], "--data-dir"); }}},
       {"--log", {1, [](Options& o, const auto& v) { return setString(o.logFile, v[0], "--log"); }}},
+      {"--replay", {1, [](Options& o, const auto& v) { return setString(o.replayFile, v[0], "--replay"); }}},
       {"--trace", {1, [](Options& o, const auto& v) { return setString(o.traceFile, v[0], "--trace"); }}},
       {"--level",
        {2,
@@ -95,6 +96,15 @@ const std::map<std::string, Flag>& flagTable() {
       {"--save-dump", {0, [](Options& o, auto&) { o.saveDump = true; return std::string(); }}},
       {"--save-import", {1, [](Options& o, const auto& v) { return setString(o.saveImportFile, v[0], "--save-import"); }}},
       {"--check-levels", {0, [](Options& o, auto&) { o.checkLevels = true; return std::string(); }}},
+      {"--level-file", {1, [](Options& o, const auto& v) { return setString(o.levelFile, v[0], "--level-file"); }}},
+      {"--log-level",
+       {1,
+        [](Options& o, const auto& v) {
+          auto level = engine::log::parseLevel(v[0]);
+          if (!level) return "--log-level needs info, warning or error, not \"" + v[0] + "\"";
+          o.logLevel = *level;
+          return std::string();
+        }}},
       {"--sandbox", {0, [](Options& o, auto&) { o.sandbox = true; return std::string(); }}},
   };
   return table;
@@ -132,7 +142,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     std::string error = flag.apply(options, values);
     if (!error.empty()) return {std::nullopt, error};
+    if (name == "--check-levels" && !inlineValue) {
+      while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+        if (args[i + 1].empty()) return {std::nullopt, "--check-levels needs non-empty file names"};
+        options.checkFiles.push_back(args[++i]);
+      }
+    }
   }
+  if (options.level && !options.levelFile.empty())
+    return {std::nullopt, "--level and --level-file cannot be given together"};
   return {options, {}};
 }
 
@@ -140,20 +158,25 @@ std::string usageText() {
   return "usage: varnock [options]\n"
          "\n"
          "  --level PACK INDEX      start straight into a level\n"
+         "  --level-file FILE.tmj   play a level file from outside the catalogue (F5 reloads it)\n"
          "  --headless              no window, no sound, fixed-length frames; runs --frames frames (default 1)\n"
          "  --frames N              run N frames, then exit\n"
          "  --fps F                 frame rate (default 60); headless frames last 1/F s\n"
          "  --size WxH              window or headless screen size in pixels (default 1280x720)\n"
          "  --input FILE            scripted input, JSON lines by frame (see docs/input.md)\n"
+         "  --replay FILE           play a recorded run (its level, screen and settings; see docs/input.md)\n"
          "  --trace FILE            JSON lines, one per frame, of the run's state\n"
          "  --screenshot FILE.png   save the last frame as a picture\n"
          "  --resources DIR         read the game's data from DIR\n"
          "  --data-dir DIR          keep the save file and log in DIR\n"
          "  --log FILE              also write the log to FILE\n"
+         "  --log-level LEVEL       the least level stderr shows: info (default), warning or error\n"
          "  --catalogue             print the level catalogue as JSON\n"
          "  --save-dump             print the save record as JSON\n"
          "  --save-import FILE      replace the save record with the JSON in FILE\n"
-         "  --check-levels          validate every level file; non-zero exit on a fault\n"
+         "  --check-levels [FILE...]\n"
+         "                          validate the given level files, else every level of the catalogue;\n"
+         "                          prints each fault as FILE:OBJECT: message, non-zero exit on a fault\n"
          "  --sandbox               the engine sandbox (a puck, blocks and a pad) instead of the game\n"
          "  --version               print the version\n"
          "  --help                  print this text\n";

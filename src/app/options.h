@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/log.h"
+
 namespace app {
 
 // Exit code of a usage error.
@@ -56,10 +58,18 @@ struct Options {
   // acted on by the game layer.
   std::optional<LevelChoice> level;
   std::string traceFile;
+  // --replay: a recorded run to play (it names its own level and screen).
+  std::string replayFile;
   bool catalogue = false;
   bool saveDump = false;
   std::string saveImportFile;
   bool checkLevels = false;
+  // The files --check-levels names; empty checks every level of the catalogue.
+  std::vector<std::string> checkFiles;
+  // --level-file: a level file played from outside the catalogue.
+  std::string levelFile;
+  // --log-level: the least level of the lines stderr shows.
+  engine::log::Level logLevel = engine::log::Level::Info;
   // The engine sandbox instead of the game.
   bool sandbox = false;
 
@@ -74,7 +84,8 @@ struct ParseResult {
 };
 
 // Parses the arguments after the program name. Flags take their value as the next argument
-// or after "=" ("--frames=10"); a repeated flag keeps its last value.
+// or after "=" ("--frames=10"); a repeated flag keeps its last value. --check-levels takes every
+// following argument that is not an option as a file to check.
 ParseResult parseCommandLine(const std::vector<std::string>& args);
 
 // The --help text.

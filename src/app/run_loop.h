@@ -18,6 +18,16 @@ constexpr double MAX_FRAME_TIME = 0.1;
 // Title of the game window.
 constexpr const char* WINDOW_TITLE = "Varnock";
 
+// Exit code of a window run that finds no display.
+constexpr int EXIT_NO_DISPLAY = 1;
+// Window icon, under the resource root.
+constexpr const char* WINDOW_ICON = "icons/varnock-64.png";
+
+// "" when a window can be shown; otherwise the one line (without "varnock: ") that says no
+// display was found and names --headless. Without DISPLAY or WAYLAND_DISPLAY, SDL falls back to
+// its off-screen driver, and a window there is never seen. An explicit SDL_VIDEODRIVER is trusted.
+std::string missingDisplay();
+
 struct RunHooks {
   // Window runs only: the window exists and no frame has run yet (make the renderer here,
   // with vsync).
@@ -29,6 +39,11 @@ struct RunHooks {
   std::function<bool(const std::string& path)> saveScreenshot;
   // Window runs only: the window is about to close (release the renderer here).
   std::function<void()> windowClosing;
+  // Runs the frame in place of tree.frame(dt) when set (a replay steps its own frames).
+  std::function<void(engine::SceneTree&, double dt)> stepFrame;
+  // Window runs only: sees each input event of the player first; true keeps it from the tree
+  // (while a replay plays, the player's keys steer the replay, not the truck).
+  std::function<bool(const engine::InputEvent&)> interceptInput;
 };
 
 // What a run did, for the caller and tests.
@@ -39,7 +54,8 @@ struct RunResult {
 
 // Runs frames until --frames is reached or the tree asks to quit. Installs a quit handler
 // that ends the run (a node that wants to stay open consumes the Quit event). Scripted
-// events of frame k (counted from 0 in this run) are pushed just before the k-th frame.
+// events of frame k (counted from 0 in this run) are pushed just before the k-th frame, and a
+// frame the script gives a "dt" runs that long.
 // Headless runs use the null audio backend; window runs open the sound device.
 RunResult runLoop(const Options& options, engine::SceneTree& tree, const RunHooks& hooks,
                   const InputScriptPlayer& script);

@@ -1,5 +1,8 @@
 #include "app/trace.h"
 
+#include "app/main_scene.h"
+#include "app/replays.h"
+
 #include <filesystem>
 
 #include "engine/audio.h"
@@ -78,13 +81,19 @@ nlohmann::ordered_json traceFrame(const engine::SceneTree& tree, const std::vect
       if (auto* rig = truck->rig()) j["rig"] = vehicle::traceRig(*rig);
     if (auto* bay = gui->currentParking()) j["parking"] = bay->trace();
   }
+  // The ghost of the best run and the reversing guide, and the replay being watched (null when none).
+  if (const Replays* replays = replaysOf(tree)) {
+    j["ghost"] = replays->traceGhost();
+    j["guide"] = replays->traceGuide();
+    j["replay"] = replays->traceReplay();
+  }
   j["sounds"] = traceSounds(global ? global->sfx.get() : nullptr, started);
   return j;
 }
 
 TraceWriter::TraceWriter(const std::string& path) {
   file_ = std::fopen(path.c_str(), "w");
-  if (!file_) engine::log::line("trace file cannot be opened: " + path);
+  if (!file_) engine::log::error("trace file cannot be opened: " + path);
 }
 
 TraceWriter::~TraceWriter() {

@@ -20,7 +20,7 @@ std::optional<WindowState> loadWindowState(const std::string& path) {
   };
   const std::optional<int> w = whole("width"), h = whole("height");
   if (!w || !h || *w < 1 || *h < 1) {
-    engine::log::line("window state ignored: " + path + " holds no window size");
+    engine::log::warning("window state ignored: " + path + " holds no window size");
     return std::nullopt;
   }
   WindowState s;
@@ -39,7 +39,7 @@ bool saveWindowState(const std::string& path, const WindowState& state) {
   std::ofstream out(path, std::ios::trunc);
   if (out) out << j.dump(2) << "\n";
   if (!out) {
-    engine::log::line("window state not written: " + path);
+    engine::log::warning("window state not written: " + path);
     return false;
   }
   return true;

@@ -52,15 +52,25 @@ NullAudioBackend& Audio::useNull(bool checkFiles) {
 }
 
 bool Audio::openDevice() {
+  // The device opens after the first frame is on screen, so the effects of that frame (the start
+  // sound) went to the null backend; they start again on the device. Loops are left to their
+  // players, which look at playing() and start them again.
+  std::vector<NullAudioBackend::Sounding> early;
+  if (NullAudioBackend* before = nullBackend()) early = before->sounding();
   // Release a previously opened device first: SDL_mixer has only one.
   useNull();
   std::string error;
   auto sdl = SdlAudioBackend::open(&error);
   if (!sdl) {
-    log::line("no audio device, sound is off: " + error);
+    log::warning("no audio device, sound is off: " + error);
     return false;
   }
   install(std::move(sdl));
+  for (const NullAudioBackend::Sounding& s : early) {
+    if (s.loop) continue;
+    int sound = backend().load(s.path);
+    if (sound >= 0) backend().play(sound, s.volume, false);
+  }
   return true;
 }
 

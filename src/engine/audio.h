@@ -25,8 +25,8 @@ class Audio {
   // Installs a fresh null backend (headless runs, tests) and returns it for queries. With
   // checkFiles it refuses sound files that do not exist, as a real device would.
   static NullAudioBackend& useNull(bool checkFiles = false);
-  // Opens the sound device through SDL_mixer. Without a device it logs one line, keeps a
-  // null backend and returns false.
+  // Opens the sound device through SDL_mixer; effects still sounding on the null backend start
+  // again on the device. Without a device it logs one line, keeps a null backend and returns false.
   static bool openDevice();
   // The null backend in use, or null while a device is open.
   static NullAudioBackend* nullBackend();

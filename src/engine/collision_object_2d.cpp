@@ -114,7 +114,7 @@ void CollisionObject2D::setCollisionMask(uint32_t mask) {
 int CollisionObject2D::addShape(const CollisionShape& shape) {
   std::string problem = shapeProblem(shape);
   if (!problem.empty()) {
-    log::line("Physics: " + name() + ": " + problem + ", shape skipped");
+    log::warning("Physics: " + name() + ": " + problem + ", shape skipped");
     return -1;
   }
   auto slot = std::make_unique<ShapeSlot>();
@@ -327,7 +327,7 @@ void CollisionObject2D::forgetTouches() {
 void CollisionObject2D::enterTree() {
   PhysicsWorld& world = tree()->physics();
   if (world.box2d().IsLocked()) {
-    log::line("Physics: " + name() + " entered the tree during a physics step; it has no body");
+    log::warning("Physics: " + name() + " entered the tree during a physics step; it has no body");
     enteredTree();
     return;
   }

@@ -181,7 +181,20 @@ Rect Control::anchoredRect(Vec2 ps) const {
   return {{l, t}, {std::max(r - l, min.x), std::max(b - t, min.y)}};
 }
 
+void Control::setLayoutDeferred(bool deferred) {
+  if (deferLayout_ == deferred) return;
+  deferLayout_ = deferred;
+  if (!deferred) relayout();
+}
+
+bool Control::layoutDeferred() const {
+  for (const Control* c = this; c; c = c->parentControl())
+    if (c->deferLayout_) return true;
+  return false;
+}
+
 void Control::relayout() {
+  if (layoutDeferred()) return;
   if (auto* c = dynamic_cast<Container*>(parentControl())) {
     c->relayout();
     return;
@@ -190,6 +203,8 @@ void Control::relayout() {
 }
 
 void Control::applyRect(const Rect& r) {
+  // Its own relayout places it once the deferral ends.
+  if (deferLayout_) return;
   position = r.position;
   bool changed = r.size != size_;
   size_ = r.size;

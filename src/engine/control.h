@@ -131,6 +131,12 @@ class Control : public Node2D {
   // Recomputes this control's rectangle (or its container's) and lays out its children.
   void relayout();
 
+  // While deferred, nothing in this control's subtree is laid out and no text in it is measured:
+  // a window that may never open costs nothing at start. Ending the deferral lays it out once.
+  void setLayoutDeferred(bool deferred);
+  // True while this control or one of its ancestors defers its layout.
+  bool layoutDeferred() const;
+
   void enterTree() override;
 
  protected:
@@ -156,6 +162,7 @@ class Control : public Node2D {
   unsigned flagsH_ = SIZE_FILL;
   unsigned flagsV_ = SIZE_FILL;
   bool hovered_ = false;
+  bool deferLayout_ = false;
   std::shared_ptr<Tween> fade_;
 };
 

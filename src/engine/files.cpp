@@ -39,6 +39,16 @@ const std::string& resourceRoot() { return state().resourceRoot; }
 
 void setResourceRoot(std::string dir) { state().resourceRoot = std::move(dir); }
 
+std::string resourceRootBeside(const std::string& programDir) {
+  if (programDir.empty()) return {};
+  for (const char* candidate : {"../share/varnock", "resources"}) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::path(programDir) / candidate, ec);
+    if (!ec && isDirectory((root / "Resources" / "levels").string())) return root.string();
+  }
+  return {};
+}
+
 std::string resourcePath(std::string_view relative) { return joinPath(resourceRoot(), relative); }
 
 bool isInsidePath(std::string_view relative) {
@@ -210,7 +220,7 @@ std::optional<std::string> userDataDir() {
   if (makeDirs(dir)) return dir;
   if (s.failedUserData != dir) {
     s.failedUserData = dir;
-    log::line("user data folder cannot be created: " + dir);
+    log::error("user data folder cannot be created: " + dir);
   }
   return std::nullopt;
 }

@@ -25,6 +25,11 @@ struct DirEntry {
 const std::string& resourceRoot();
 // Replaces the resource root (--resources); a missing folder is accepted here and reported by the driver.
 void setResourceRoot(std::string dir);
+// The resource root that lies beside the program in `programDir`: "../share/varnock" of an
+// installed tree (bin/varnock, or games/varnock as Debian installs games), else "resources" of a
+// build folder. "" when neither holds the
+// level folder Resources/levels, so the same tree runs where it was built, installed or moved to.
+std::string resourceRootBeside(const std::string& programDir);
 // A path under the resource root ("assets/sfx/idle.ogg" -> "<root>/assets/sfx/idle.ogg").
 std::string resourcePath(std::string_view relative);
 

@@ -40,7 +40,7 @@ bool FontLibrary::ensureInit() {
   if (initialised_) return true;
   if (initFailed_) return false;
   if (TTF_Init() != 0) {
-    log::line(std::string("fonts: cannot start the font library: ") + TTF_GetError());
+    log::error(std::string("fonts: cannot start the font library: ") + TTF_GetError());
     initFailed_ = true;
     return false;
   }
@@ -71,7 +71,7 @@ TTF_Font* FontLibrary::font(FontFace face, double pixelSize) {
   if (failedFiles_.count(file) || !ensureInit()) return nullptr;
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
   if (!f) {
-    log::line("fonts: cannot open " + file + ": " + TTF_GetError());
+    log::warning("fonts: cannot open " + file + ": " + TTF_GetError());
     failedFiles_[file] = true;
     return nullptr;
   }

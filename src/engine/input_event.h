@@ -12,7 +12,7 @@ struct InputEvent {
     Key,            // keyboard key; `key` is the SDL keycode, `pressed`, `echo`
     MouseButton,    // `button` (1 left, 2 middle, 3 right), `pressed`, `position`
     MouseMotion,    // `position`, `relative`
-    MouseWheel,     // `wheel`: positive away from the user (zoom in)
+    MouseWheel,     // `wheel`: positive away from the user (the camera shows more of the level)
     TouchPress,     // finger `index` went down (`pressed` true) or up (false) at `position`
     TouchDrag,      // finger `index` moved to `position` by `relative`
     GamepadAxis,    // `axis` (0-3 sticks, 6 left trigger, 7 right trigger), `axisValue` -1..1

@@ -13,6 +13,8 @@ Node::Node(std::string name) : name_(std::move(name)), life_(std::make_shared<No
 Node::~Node() {
   // Children go first, so their handles are cleared while the parent still exists.
   while (!children_.empty()) children_.pop_back();
+  // Nodes leave the tree before they go; should one not, the tree must not keep it listed.
+  if (tree_) tree_->nodeLeft(this);
   life_->node = nullptr;
 }
 
@@ -62,6 +64,7 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
   raw->name_ = uniqueChildName(raw->name_, nullptr);
   nameTaken(raw->name_);
   raw->parent_ = this;
+  raw->index_ = children_.size();
   children_.push_back(std::move(child));
   if (tree_) {
     raw->enterTreeRecursive(tree_);
@@ -71,10 +74,13 @@ Node* Node::addChild(std::unique_ptr<Node> child) {
 }
 
 std::unique_ptr<Node> Node::removeChild(Node* child) {
-  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
-  if (it == children_.end()) return nullptr;
+  if (!child || child->parent_ != this || child->index_ >= children_.size() ||
+      children_[child->index_].get() != child)
+    return nullptr;
+  auto it = children_.begin() + static_cast<std::ptrdiff_t>(child->index_);
   std::unique_ptr<Node> owned = std::move(*it);
-  children_.erase(it);
+  it = children_.erase(it);
+  for (; it != children_.end(); ++it) --(*it)->index_;
   nameDropped(owned->name_);
   if (owned->tree_) owned->exitTreeRecursive();
   owned->parent_ = nullptr;
@@ -84,19 +90,17 @@ std::unique_ptr<Node> Node::removeChild(Node* child) {
 void Node::moveChild(Node* child, size_t index) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == child; });
   if (it == children_.end()) return;
+  const size_t from = static_cast<size_t>(it - children_.begin());
   std::unique_ptr<Node> owned = std::move(*it);
   children_.erase(it);
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+  for (size_t i = std::min(from, index); i <= std::max(from, index); ++i) children_[i]->index_ = i;
+  // The subtree's place in the processing order changed with it.
+  if (tree_ && from != index) tree_->subtreeMoved(child);
 }
 
-size_t Node::indexInParent() const {
-  if (!parent_) return 0;
-  const auto& siblings = parent_->children_;
-  for (size_t i = 0; i < siblings.size(); ++i)
-    if (siblings[i].get() == this) return i;
-  return 0;
-}
+size_t Node::indexInParent() const { return parent_ ? index_ : 0; }
 
 Node* Node::findChild(std::string_view name) const {
   for (const auto& c : children_)
@@ -149,6 +153,26 @@ void Node::removeFromGroup(const std::string& group) {
   if (groups_.erase(group) && tree_) tree_->groupRemove(group, this);
 }
 
+void Node::process(double) {
+  processIsEmpty_ = true;
+  if (tree_) tree_->processListChanged(this);
+}
+
+void Node::physicsProcess(double) {
+  physicsIsEmpty_ = true;
+  if (tree_) tree_->processListChanged(this);
+}
+
+void Node::setProcess(bool on) {
+  wantsProcess_ = on;
+  if (tree_) tree_->processListChanged(this);
+}
+
+void Node::setPhysicsProcess(bool on) {
+  wantsPhysics_ = on;
+  if (tree_) tree_->processListChanged(this);
+}
+
 PauseMode Node::effectivePauseMode() const {
   for (const Node* n = this; n; n = n->parent_)
     if (n->pauseMode != PauseMode::Inherit) return n->pauseMode;
@@ -171,6 +195,8 @@ void Node::queueFree() {
     return;
   }
   queuedForDeletion_ = true;
+  // Nothing of a freed subtree runs again, though it stays in the tree until the frame ends.
+  tree_->unlistSubtree(this);
   tree_->queueDelete(this);
 }
 
@@ -187,7 +213,9 @@ void Node::leaveTreeAndFree() {
 
 void Node::enterTreeRecursive(SceneTree* tree) {
   tree_ = tree;
+  depth_ = parent_ ? parent_->depth_ + 1 : 0;
   for (const auto& g : groups_) tree->groupAdd(g, this);
+  tree->nodeEntered(this);
   enterTree();
   // Index loop: enterTree may add children.
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->enterTreeRecursive(tree);

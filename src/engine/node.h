@@ -2,6 +2,7 @@
 // lifecycle callbacks (ready, process, physicsProcess, input, removal at the end of the frame).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -97,10 +98,6 @@ class Node {
 
   // Called when the node enters the tree, after all its children are ready.
   virtual void ready() {}
-  // Every rendered frame, in pre-order; dt in game seconds (scaled by the time scale).
-  virtual void process(double /*dt*/) {}
-  // Every physics tick, in pre-order; dt is 1/60 game seconds.
-  virtual void physicsProcess(double /*dt*/) {}
   // Raw input, first stage of dispatch; set event.handled to consume it.
   virtual void input(const InputEvent& /*event*/) {}
   // Last stage of dispatch, for events nobody consumed.
@@ -109,9 +106,10 @@ class Node {
   virtual void enterTree() {}
   virtual void exitTree() {}
 
-  // Which callbacks the tree calls; all on by default.
-  void setProcess(bool on) { wantsProcess_ = on; }
-  void setPhysicsProcess(bool on) { wantsPhysics_ = on; }
+  // Which callbacks the tree calls; all on by default. Switching process or physics process
+  // inside the tree takes effect at once, also in the middle of a frame's pass.
+  void setProcess(bool on);
+  void setPhysicsProcess(bool on);
   void setProcessInput(bool on) { wantsInput_ = on; }
   void setProcessUnhandledInput(bool on) { wantsUnhandled_ = on; }
   bool wantsProcess() const { return wantsProcess_; }
@@ -119,8 +117,22 @@ class Node {
   bool wantsInput() const { return wantsInput_; }
   bool wantsUnhandledInput() const { return wantsUnhandled_; }
 
+  // Whether this is a Node2D: the 2D transforms walk up the tree every frame, and a flag is far
+  // cheaper there than a dynamic_cast per ancestor.
+  bool isNode2D() const { return isNode2D_; }
+
+ protected:
+  bool isNode2D_ = false;
+
  private:
   friend class SceneTree;
+  // Every rendered frame, in pre-order; dt in game seconds (scaled by the time scale).
+  // Subclasses override it. The tree walks a list of the nodes that process; this empty body
+  // tells it the class does not, and the node leaves the list the first time it runs. It is
+  // private so that no override calls it and drops its own node.
+  virtual void process(double dt);
+  // Every physics tick, in pre-order; dt is 1/60 game seconds. Listed the same way as process.
+  virtual void physicsProcess(double dt);
   void enterTreeRecursive(SceneTree* tree);
   void readyRecursive();
   void exitTreeRecursive();
@@ -140,8 +152,21 @@ class Node {
   std::unordered_map<std::string, int> nextSuffix_;
   std::set<std::string> groups_;
   std::shared_ptr<NodeLife> life_;
+  // Index among the parent's children and depth below the root, kept for the tree's ordered
+  // processing lists.
+  size_t index_ = 0;
+  size_t depth_ = 0;
+  // The last process and physics pass the node ran in.
+  uint64_t processPass_ = 0;
+  uint64_t physicsPass_ = 0;
   bool ready_ = false;
   bool queuedForDeletion_ = false;
+  // The base process / physicsProcess ran, so this class does not override it.
+  bool processIsEmpty_ = false;
+  bool physicsIsEmpty_ = false;
+  // On the tree's processing lists now.
+  bool inProcessList_ = false;
+  bool inPhysicsList_ = false;
   bool wantsProcess_ = true;
   bool wantsPhysics_ = true;
   bool wantsInput_ = true;

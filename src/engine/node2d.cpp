@@ -16,7 +16,7 @@ std::optional<Rect> Node2D::boundsOf(std::span<const Vec2> points, double pad) {
 
 Node2D* Node2D::parent2D() const {
   for (Node* p = parent(); p; p = p->parent())
-    if (auto* n = dynamic_cast<Node2D*>(p)) return n;
+    if (p->isNode2D()) return static_cast<Node2D*>(p);
   return nullptr;
 }
 
@@ -43,7 +43,7 @@ void Node2D::setGlobalPosition(Vec2 g) {
 
 bool Node2D::isVisibleInTree() const {
   for (const Node* n = this; n; n = n->parent())
-    if (auto* n2 = dynamic_cast<const Node2D*>(n); n2 && !n2->visible) return false;
+    if (n->isNode2D() && !static_cast<const Node2D*>(n)->visible) return false;
   return true;
 }
 

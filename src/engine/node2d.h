@@ -14,7 +14,7 @@ class Canvas;
 
 class Node2D : public Node {
  public:
-  explicit Node2D(std::string name = "Node2D") : Node(std::move(name)) {}
+  explicit Node2D(std::string name = "Node2D") : Node(std::move(name)) { isNode2D_ = true; }
 
   // Local transform relative to the nearest Node2D ancestor (pixels, radians clockwise).
   Vec2 position{};

@@ -16,7 +16,7 @@ int NullAudioBackend::load(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
       failed_.push_back(path);
-      log::line("sound could not be loaded: " + path + ": no such file");
+      log::warning("sound could not be loaded: " + path + ": no such file");
       return -1;
     }
   }
@@ -69,6 +69,12 @@ int NullAudioBackend::playCount(const std::string& path) const {
 
 bool NullAudioBackend::isPlaying(const std::string& path) const {
   return std::any_of(voices_.begin(), voices_.end(), [&](const auto& v) { return sounds_[v.second.sound] == path; });
+}
+
+std::vector<NullAudioBackend::Sounding> NullAudioBackend::sounding() const {
+  std::vector<Sounding> out;
+  for (const auto& [serial, v] : voices_) out.push_back({sounds_[v.sound], v.volume, v.loop});
+  return out;
 }
 
 int NullAudioBackend::playingCount() const { return static_cast<int>(voices_.size()); }

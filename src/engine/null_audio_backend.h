@@ -52,6 +52,15 @@ class NullAudioBackend : public AudioBackend {
   // Forgets the recorded calls (voices keep playing).
   void clearCalls() { calls_.clear(); }
 
+  // A voice that plays now: its file, volume and loop flag.
+  struct Sounding {
+    std::string path;
+    int volume = 0;
+    bool loop = false;
+  };
+  // Every voice that plays now, oldest first.
+  std::vector<Sounding> sounding() const;
+
  private:
   struct Voice {
     int sound = -1;

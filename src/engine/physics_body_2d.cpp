@@ -102,7 +102,7 @@ void PhysicsBody2D::applyMass() {
       for (b2Vec2 corner : {box.lowerBound, box.upperBound})
         reach = std::max(reach, std::hypot(double(corner.x - b->GetPosition().x), double(corner.y - b->GetPosition().y)));
     }
-    log::line("Physics: " + name() + ": its shapes lie too far from its origin for its inertia; it turns about its origin");
+    log::warning("Physics: " + name() + ": its shapes lie too far from its origin for its inertia; it turns about its origin");
     total.center = b2Vec2(0.0f, 0.0f);
     total.I = static_cast<float>(0.5 * double(total.mass) * reach * reach);
     if (!(total.I > 0.0f) || !std::isfinite(total.I)) total.I = 1.0f;
@@ -123,7 +123,7 @@ void PhysicsBody2D::setMode(BodyMode mode) {
 
 void PhysicsBody2D::setMass(double mass) {
   if (!(mass > 0.0) || !(mass <= MAX_MASS)) {
-    log::line("Physics: " + name() + ": mass must be above 0 and at most " + std::to_string(MAX_MASS) + ", kept " +
+    log::warning("Physics: " + name() + ": mass must be above 0 and at most " + std::to_string(MAX_MASS) + ", kept " +
               std::to_string(mass_));
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 
 namespace engine {
 namespace {
+bool g_box2dTimers = false;
 
 using physics::PIXELS_PER_METRE;
 using physics::toMetres;
@@ -175,7 +178,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
   if (!impl_->bodies.empty() || !impl_->areas.empty())
-    log::line("Physics: world destroyed while objects were still in it");
+    log::warning("Physics: world destroyed while objects were still in it");
 }
 
 b2World& PhysicsWorld::box2d() { return impl_->world; }
@@ -416,4 +419,30 @@ uint64_t PhysicsWorld::stateHash() const {
   return h;
 }
 
+void PhysicsWorld::setBox2dTimers(bool on) { g_box2dTimers = on; }
+bool PhysicsWorld::box2dTimers() { return g_box2dTimers; }
+
 }  // namespace engine
+
+// Box2D 2.4 has no switch for its step timers, so the engine defines the timer class itself.
+// libbox2d reaches these members through its PLT, so the program's definitions are the ones it
+// calls; with the timers on they read the clock as Box2D's own do (tests pin that the profile
+// stays zero with them off).
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) { Reset(); }
+
+void b2Timer::Reset() {
+  if (!engine::g_box2dTimers) return;
+  timeval t;
+  gettimeofday(&t, nullptr);
+  m_start_sec = static_cast<unsigned long long>(t.tv_sec);
+  m_start_usec = static_cast<unsigned long long>(t.tv_usec);
+}
+
+float b2Timer::GetMilliseconds() const {
+  if (!engine::g_box2dTimers) return 0.0f;
+  timeval t;
+  gettimeofday(&t, nullptr);
+  const auto sec = static_cast<unsigned long long>(t.tv_sec);
+  const auto usec = static_cast<unsigned long long>(t.tv_usec);
+  return 1000.0f * static_cast<float>(sec - m_start_sec) + 0.001f * (static_cast<float>(usec) - static_cast<float>(m_start_usec));
+}

@@ -67,6 +67,12 @@ class PhysicsWorld {
   // equal hashes.
   uint64_t stateHash() const;
 
+  // Box2D's step timers, which fill b2World::GetProfile with a clock read at every timer of every
+  // step. Off from the start: nothing reads the profile, and the reads cost about a fifth of a
+  // frame. A benchmark turns them on to measure stock Box2D. Process-wide.
+  static void setBox2dTimers(bool on);
+  static bool box2dTimers();
+
   // Physics-layer interface below; game code has no use for it.
   b2World& box2d();
   void addBody(PhysicsBody2D* body);

@@ -43,7 +43,7 @@ void PinJoint2D::setBodies(PhysicsBody2D* a, PhysicsBody2D* b) {
   unjoin();
   nodeA_ = Weak<PhysicsBody2D>(a);
   nodeB_ = Weak<PhysicsBody2D>(b);
-  if (a && a == b) log::line("Physics: " + name() + ": a pin joint needs two different bodies");
+  if (a && a == b) log::warning("Physics: " + name() + ": a pin joint needs two different bodies");
   if (world_) tryJoin();
 }
 

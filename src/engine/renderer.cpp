@@ -22,7 +22,7 @@ std::unique_ptr<Renderer> Renderer::openWindow(const std::string& title, int wid
   std::unique_ptr<Renderer> r(new Renderer());
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      log::line(std::string("renderer: cannot start video: ") + SDL_GetError());
+      log::error(std::string("renderer: cannot start video: ") + SDL_GetError());
       return nullptr;
     }
     r->ownsVideo_ = true;
@@ -31,14 +31,14 @@ std::unique_ptr<Renderer> Renderer::openWindow(const std::string& title, int wid
   r->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!r->window_) {
-    log::line(std::string("renderer: cannot open the window: ") + SDL_GetError());
+    log::error(std::string("renderer: cannot open the window: ") + SDL_GetError());
     return nullptr;
   }
   SDL_Renderer* sdl =
       SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
   if (!sdl) sdl = SDL_CreateRenderer(r->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!r->makeCanvas(sdl)) {
-    log::line(std::string("renderer: cannot make a renderer: ") + SDL_GetError());
+    log::error(std::string("renderer: cannot make a renderer: ") + SDL_GetError());
     return nullptr;
   }
   return r;
@@ -50,11 +50,20 @@ std::unique_ptr<Renderer> Renderer::fromWindow(SDL_Window* window) {
   r->window_ = window;
   r->ownsWindow_ = false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // The software renderer draws into the window's surface. Left on, this hint makes SDL show
+  // that surface through a hidden OpenGL renderer: a copy each frame and about 100 MB more.
+  // It must be set before the window's surface is first made.
+  auto plainFramebuffer = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && SDL_strcasecmp(chosen, "software") == 0) plainFramebuffer();
   SDL_Renderer* sdl =
       SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl) {
+    plainFramebuffer();
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!r->makeCanvas(sdl)) {
-    log::line(std::string("renderer: cannot make a renderer: ") + SDL_GetError());
+    log::error(std::string("renderer: cannot make a renderer: ") + SDL_GetError());
     return nullptr;
   }
   return r;
@@ -69,17 +78,17 @@ std::unique_ptr<Renderer> Renderer::headless(int width, int height) {
 bool Renderer::resizeHeadless(int width, int height) {
   if (window_) return false;
   if (width <= 0 || height <= 0) {
-    log::line("renderer: bad headless size " + std::to_string(width) + "x" + std::to_string(height));
+    log::error("renderer: bad headless size " + std::to_string(width) + "x" + std::to_string(height));
     return false;
   }
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) {
-    log::line(std::string("renderer: cannot make the headless surface: ") + SDL_GetError());
+    log::error(std::string("renderer: cannot make the headless surface: ") + SDL_GetError());
     return false;
   }
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
   if (!sdl) {
-    log::line(std::string("renderer: cannot make the software renderer: ") + SDL_GetError());
+    log::error(std::string("renderer: cannot make the software renderer: ") + SDL_GetError());
     SDL_FreeSurface(surface);
     return false;
   }
@@ -151,7 +160,7 @@ bool Renderer::screenshot(const std::string& path) {
   int w = int(size.x), h = int(size.y);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) {
-    log::line(std::string("renderer: cannot take a screenshot: ") + SDL_GetError());
+    log::error(std::string("renderer: cannot take a screenshot: ") + SDL_GetError());
     return false;
   }
   bool ok = SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
@@ -164,7 +173,7 @@ bool Renderer::screenshot(const std::string& path) {
     }
     ok = IMG_SavePNG(shot, path.c_str()) == 0;
   }
-  if (!ok) log::line("renderer: cannot save the screenshot " + path + ": " + SDL_GetError());
+  if (!ok) log::error("renderer: cannot save the screenshot " + path + ": " + SDL_GetError());
   SDL_FreeSurface(shot);
   return ok;
 }

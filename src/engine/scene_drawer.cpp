@@ -200,10 +200,12 @@ bool SceneDrawer::ensureTargets(Canvas& canvas, int w, int h) {
   scratch_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   targetsFor_ = ctx;
   if (!lightMap_ || !scratch_) {
-    log::line(std::string("renderer: cannot make the light map: ") + SDL_GetError());
+    log::warning(std::string("renderer: cannot make the light map: ") + SDL_GetError());
     releaseTargets();
     return false;
   }
+  // A light map smaller than the screen is stretched smoothly, not in blocks.
+  SDL_SetTextureScaleMode(lightMap_, SDL_ScaleModeLinear);
   targetW_ = w;
   targetH_ = h;
   return true;
@@ -319,10 +321,15 @@ void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& scree
   // Without a filter the light map would be all white: nothing to do.
   if (!filter) return;
   // Light falls off softly: a map of a quarter of the screen's pixels looks the same, scaled up.
-  const int w = (static_cast<int>(screenSize.x) + LIGHT_MAP_DIVISOR - 1) / LIGHT_MAP_DIVISOR;
-  const int h = (static_cast<int>(screenSize.y) + LIGHT_MAP_DIVISOR - 1) / LIGHT_MAP_DIVISOR;
-  if (w <= 0 || h <= 0 || !ensureTargets(canvas, w, h)) return;
-  const Affine view = Affine::scaling({1.0 / LIGHT_MAP_DIVISOR, 1.0 / LIGHT_MAP_DIVISOR}) * screenView;
+  // On a slow machine the map is smaller still.
+  const double scale = tree.renderScale() / LIGHT_MAP_DIVISOR;
+  const Affine view = Affine::scaling({scale, scale}) * screenView;
+  const bool halfSize = tree.renderScale() >= 1.0;
+  const int w = halfSize ? (static_cast<int>(screenSize.x) + LIGHT_MAP_DIVISOR - 1) / LIGHT_MAP_DIVISOR
+                         : std::max(1, static_cast<int>(std::lround(screenSize.x * scale)));
+  const int h = halfSize ? (static_cast<int>(screenSize.y) + LIGHT_MAP_DIVISOR - 1) / LIGHT_MAP_DIVISOR
+                         : std::max(1, static_cast<int>(std::lround(screenSize.y * scale)));
+  if (screenSize.x <= 0 || screenSize.y <= 0 || !ensureTargets(canvas, w, h)) return;
   SDL_Renderer* r = canvas.sdl();
   stats_.lightPass = true;
 
@@ -420,12 +427,13 @@ void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& scree
     }
   }
   canvas.setTransform(Affine{});
-  if (SDL_Surface* out = canvas.context()->softwareOutput; out && modulateInPlace(r, out)) {
+  // The software output is multiplied in place when the map is exactly half the screen's size.
+  SDL_Surface* out = halfSize ? canvas.context()->softwareOutput : nullptr;
+  if (out && modulateInPlace(r, out)) {
     SDL_SetRenderTarget(r, nullptr);
   } else {
     SDL_SetRenderTarget(r, nullptr);
     SDL_SetTextureBlendMode(lightMap_, SDL_BLENDMODE_MOD);
-    SDL_SetTextureScaleMode(lightMap_, SDL_ScaleModeLinear);
     SDL_RenderCopy(r, lightMap_, nullptr, nullptr);
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);

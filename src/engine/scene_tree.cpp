@@ -12,6 +12,27 @@ namespace {
 SceneTree* g_current = nullptr;
 // Floating-point slack so that 60 frames of 1/60 s give exactly 60 ticks.
 constexpr double TICK_EPSILON = 1e-9;
+
+// Whether a comes before b in the tree's pre-order; both are in the tree and distinct.
+bool precedes(const Node* a, const Node* b, size_t depthA, size_t depthB) {
+  const Node* x = a;
+  const Node* y = b;
+  for (; depthA > depthB; --depthA) x = x->parent();
+  for (; depthB > depthA; --depthB) y = y->parent();
+  // One is an ancestor of the other: the ancestor comes first.
+  if (x == y) return x == a;
+  while (x->parent() != y->parent()) {
+    x = x->parent();
+    y = y->parent();
+  }
+  return x->indexInParent() < y->indexInParent();
+}
+
+// The nodes of a subtree in pre-order.
+void collectSubtree(Node* node, std::vector<Node*>& out) {
+  out.push_back(node);
+  for (const auto& c : node->children()) collectSubtree(c.get(), out);
+}
 }  // namespace
 
 SceneTree::SceneTree() : root_(std::make_unique<Node>("root")) {
@@ -47,11 +68,18 @@ PhysicsWorld& SceneTree::physics() {
 
 void SceneTree::frame(double realDt) {
   if (realDt < 0.0) realDt = 0.0;
+  frameSeconds_ = realDt;
   Input::get().beginFrame();
 
+  inInputStage_ = true;
+  if (observer_.frameStarting) observer_.frameStarting(realDt);
   std::vector<InputEvent> events;
   events.swap(pendingInput_);
-  for (const auto& e : events) dispatchInput(e);
+  for (const auto& e : events) {
+    if (observer_.eventDispatching) observer_.eventDispatching(e);
+    dispatchInput(e);
+  }
+  inInputStage_ = false;
 
   double gameDt = realDt * timeScale_;
   accumulator_ += gameDt;
@@ -66,7 +94,7 @@ void SceneTree::frame(double realDt) {
   }
   if (accumulator_ < 0.0) accumulator_ = 0.0;
 
-  processNode(root_.get(), gameDt);
+  runPass(processList_, gameDt, &Node::process, &Node::processPass_);
   advanceTimers(gameDt);
   if (!paused_) gameTime_ += gameDt;
 
@@ -84,21 +112,87 @@ void SceneTree::frame(double realDt) {
 
 void SceneTree::physicsTick() {
   ++ticks_;
-  physicsProcessNode(root_.get(), PHYSICS_TICK);
+  runPass(physicsList_, PHYSICS_TICK, &Node::physicsProcess, &Node::physicsPass_);
   if (!paused_ && physics_) physics_->step(PHYSICS_TICK);
 }
 
-void SceneTree::processNode(Node* node, double dt) {
-  if (node->queuedForDeletion_) return;
-  if (node->wantsProcess_ && node->canProcess()) node->process(dt);
-  // Index loop: callbacks may add children.
-  for (size_t i = 0; i < node->children_.size(); ++i) processNode(node->children_[i].get(), dt);
+void SceneTree::runPass(ProcessList& list, double dt, void (Node::*callback)(double), uint64_t Node::*ranIn) {
+  const uint64_t pass = ++list.pass;
+  // Index loop: a callback may add or remove nodes, and list() and unlist() move the cursor.
+  for (list.cursor = 0; list.cursor < static_cast<std::ptrdiff_t>(list.nodes.size()); ++list.cursor) {
+    Node* n = list.nodes[static_cast<size_t>(list.cursor)];
+    if (n->*ranIn == pass || !n->canProcess()) continue;
+    n->*ranIn = pass;
+    (n->*callback)(dt);
+  }
+  list.cursor = -1;
 }
 
-void SceneTree::physicsProcessNode(Node* node, double dt) {
-  if (node->queuedForDeletion_) return;
-  if (node->wantsPhysics_ && node->canProcess()) node->physicsProcess(dt);
-  for (size_t i = 0; i < node->children_.size(); ++i) physicsProcessNode(node->children_[i].get(), dt);
+void SceneTree::list(ProcessList& list, Node* node, bool Node::*flag) {
+  if (node->*flag) return;
+  const size_t depth = node->depth_;
+  auto at = std::lower_bound(list.nodes.begin(), list.nodes.end(), node, [&](const Node* listed, const Node* n) {
+    return precedes(listed, n, listed->depth_, depth);
+  });
+  const auto pos = at - list.nodes.begin();
+  list.nodes.insert(at, node);
+  node->*flag = true;
+  if (list.cursor >= 0 && pos <= list.cursor) ++list.cursor;
+}
+
+void SceneTree::unlist(ProcessList& list, Node* node, bool Node::*flag) {
+  if (!(node->*flag)) return;
+  auto& v = list.nodes;
+  size_t pos = v.size();
+  // The running node, or the one before the last to leave (a subtree leaves backwards).
+  if (list.cursor >= 0 && static_cast<size_t>(list.cursor) < v.size() && v[static_cast<size_t>(list.cursor)] == node)
+    pos = static_cast<size_t>(list.cursor);
+  else if (list.lastErased > 0 && list.lastErased <= v.size() && v[list.lastErased - 1] == node)
+    pos = list.lastErased - 1;
+  else
+    pos = static_cast<size_t>(std::find(v.begin(), v.end(), node) - v.begin());
+  node->*flag = false;
+  if (pos == v.size()) return;
+  v.erase(v.begin() + static_cast<std::ptrdiff_t>(pos));
+  list.lastErased = pos;
+  if (list.cursor >= 0 && static_cast<std::ptrdiff_t>(pos) <= list.cursor) --list.cursor;
+}
+
+void SceneTree::relist(Node* node) {
+  bool freed = false;
+  for (const Node* n = node; n && !freed; n = n->parent_) freed = n->queuedForDeletion_;
+  const bool inTree = node->tree_ == this;
+  if (inTree && !freed && node->wantsProcess_ && !node->processIsEmpty_)
+    list(processList_, node, &Node::inProcessList_);
+  else
+    unlist(processList_, node, &Node::inProcessList_);
+  if (inTree && !freed && node->wantsPhysics_ && !node->physicsIsEmpty_)
+    list(physicsList_, node, &Node::inPhysicsList_);
+  else
+    unlist(physicsList_, node, &Node::inPhysicsList_);
+}
+
+void SceneTree::nodeEntered(Node* node) { relist(node); }
+
+void SceneTree::processListChanged(Node* node) { relist(node); }
+
+void SceneTree::unlistSubtree(Node* node) {
+  std::vector<Node*> nodes;
+  collectSubtree(node, nodes);
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    unlist(processList_, *it, &Node::inProcessList_);
+    unlist(physicsList_, *it, &Node::inPhysicsList_);
+  }
+}
+
+void SceneTree::subtreeMoved(Node* node) {
+  std::vector<Node*> nodes;
+  collectSubtree(node, nodes);
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    unlist(processList_, *it, &Node::inProcessList_);
+    unlist(physicsList_, *it, &Node::inPhysicsList_);
+  }
+  for (Node* n : nodes) relist(n);
 }
 
 void SceneTree::pushInput(const InputEvent& event) { pendingInput_.push_back(event); }
@@ -164,10 +258,11 @@ std::shared_ptr<Tween> SceneTree::createTween(Node* owner, bool whilePaused) {
 }
 
 void SceneTree::advanceTimers(double dt) {
-  // Snapshots: a timeout or a tween callback may create new ones, which start next frame.
-  auto timers = timers_;
-  for (auto& t : timers) {
-    if (!t->running_) continue;
+  // Only the ones there now: a timeout or a tween callback may create new ones (appended), which
+  // start next frame. Each is held while it runs, as a callback may drop the last other owner.
+  for (size_t i = 0, n = timers_.size(); i < n; ++i) {
+    if (!timers_[i]->running_) continue;
+    std::shared_ptr<Timer> t = timers_[i];
     if (t->hasOwner_ && !t->owner_) {
       t->running_ = false;
       continue;
@@ -186,10 +281,10 @@ void SceneTree::advanceTimers(double dt) {
   }
   std::erase_if(timers_, [](const auto& t) { return !t->running_; });
 
-  auto tweens = tweens_;
-  for (auto& tw : tweens) {
-    if (!tw->running_) continue;
-    if (paused_ && !tw->whilePaused_) continue;
+  for (size_t i = 0, n = tweens_.size(); i < n; ++i) {
+    if (!tweens_[i]->running_) continue;
+    if (paused_ && !tweens_[i]->whilePaused_) continue;
+    std::shared_ptr<Tween> tw = tweens_[i];
     tw->advance(dt);
   }
   std::erase_if(tweens_, [](const auto& t) { return !t->running_; });
@@ -198,6 +293,11 @@ void SceneTree::advanceTimers(double dt) {
 std::vector<Node*> SceneTree::nodesInGroup(const std::string& group) const {
   auto it = groups_.find(group);
   return it == groups_.end() ? std::vector<Node*>{} : it->second;
+}
+
+size_t SceneTree::groupSize(const std::string& group) const {
+  auto it = groups_.find(group);
+  return it == groups_.end() ? 0 : it->second.size();
 }
 
 void SceneTree::groupAdd(const std::string& group, Node* node) {
@@ -214,7 +314,10 @@ void SceneTree::groupRemove(const std::string& group, Node* node) {
 
 void SceneTree::queueDelete(Node* node) { toFree_.push_back(Weak<Node>(node)); }
 
-void SceneTree::nodeLeft(Node* /*node*/) {}
+void SceneTree::nodeLeft(Node* node) {
+  unlist(processList_, node, &Node::inProcessList_);
+  unlist(physicsList_, node, &Node::inPhysicsList_);
+}
 
 void SceneTree::flushFrees() {
   std::vector<std::unique_ptr<Node>> detached;

@@ -2,6 +2,7 @@
 // timers and tweens, deferred calls and frees, in that order every frame.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -62,6 +63,13 @@ class SceneTree {
   uint64_t msecSinceStart() const { return static_cast<uint64_t>(std::llround(realTime_ * 1000.0)); }
   // Game seconds since the tree was made, not counting paused time.
   double gameTime() const { return gameTime_; }
+  // Real seconds of the frame in progress (or the last one, between frames).
+  double lastFrameSeconds() const { return frameSeconds_; }
+
+  // The light map's size as a fraction of the screen's (0.1 to 1): a slow machine draws the
+  // lights at a lower resolution. The renderer reads it every frame.
+  double renderScale() const { return renderScale_; }
+  void setRenderScale(double scale) { renderScale_ = std::clamp(scale, 0.1, 1.0); }
 
   // A timer of `seconds` game seconds. With an owner it is dropped when the owner is freed.
   std::shared_ptr<Timer> createTimer(double seconds, bool repeat = false, bool whilePaused = false,
@@ -69,8 +77,15 @@ class SceneTree {
   // A tween that starts advancing this frame. With an owner it stops when the owner is freed.
   std::shared_ptr<Tween> createTween(Node* owner = nullptr, bool whilePaused = false);
 
+  // Nodes on the process and physics-process lists now. A node whose class does not override
+  // the callback leaves its list the first time it would run.
+  size_t processingNodeCount() const { return processList_.nodes.size(); }
+  size_t physicsProcessingNodeCount() const { return physicsList_.nodes.size(); }
+
   // Nodes of a group, in the order they joined it.
   std::vector<Node*> nodesInGroup(const std::string& group) const;
+  // How many nodes the group has, without a copy of the list (the HUD counts coins every frame).
+  size_t groupSize(const std::string& group) const;
 
   // The screen (window or headless surface) in pixels. The driver sets it before the scene is
   // built, so every node knows it from its first frame; a Resize event and the renderer keep it
@@ -91,16 +106,52 @@ class SceneTree {
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // Drops the part of a physics tick carried over from earlier frames, so that a run starts on a
+  // whole tick whatever the frames before it were (a replay must tick where the original did).
+  void resetTickPhase() { accumulator_ = 0.0; }
+  // Watches the frames from outside (the replay recorder and player): `frameStarting` runs at the
+  // start of every frame with its real length, `eventDispatching` before each queued event goes out.
+  struct FrameObserver {
+    std::function<void(double realDt)> frameStarting;
+    std::function<void(const InputEvent&)> eventDispatching;
+  };
+  void setFrameObserver(FrameObserver observer) { observer_ = std::move(observer); }
+  // True while the frame's queued input is being dispatched (before its physics ticks).
+  bool inInputStage() const { return inInputStage_; }
+
  private:
   friend class Node;
   void groupAdd(const std::string& group, Node* node);
   void groupRemove(const std::string& group, Node* node);
   void queueDelete(Node* node);
+  void nodeEntered(Node* node);
   void nodeLeft(Node* node);
+  // The node's process or physics process was switched, or found empty.
+  void processListChanged(Node* node);
+  // A queued subtree runs no more; a moved one takes its new place in the order.
+  void unlistSubtree(Node* node);
+  void subtreeMoved(Node* node);
+
+  // The nodes that process (or physics process), in tree pre-order. A pass walks it by index;
+  // a node that joins or leaves during the pass moves the cursor with it, so a node joining
+  // after the running one is reached in the same pass, one joining before it is not. A node
+  // runs at most once a pass, also when it moves behind the cursor after it ran.
+  struct ProcessList {
+    std::vector<Node*> nodes;
+    // Number of the current or last pass.
+    uint64_t pass = 0;
+    // Index of the node running now; -1 outside a pass.
+    std::ptrdiff_t cursor = -1;
+    // Where the last node left: a subtree leaves from its end backwards.
+    size_t lastErased = 0;
+  };
+  void list(ProcessList& list, Node* node, bool Node::*flag);
+  void unlist(ProcessList& list, Node* node, bool Node::*flag);
+  // Lists or unlists the node on both lists as its flags and its ancestors now say.
+  void relist(Node* node);
 
   void physicsTick();
-  void processNode(Node* node, double dt);
-  void physicsProcessNode(Node* node, double dt);
+  void runPass(ProcessList& list, double dt, void (Node::*callback)(double), uint64_t Node::*ranIn);
   void inputNode(Node* node, const InputEvent& e, bool unhandled);
   void advanceTimers(double dt);
   void flushFrees();
@@ -111,6 +162,8 @@ class SceneTree {
   std::function<void(const InputEvent&)> guiInput_;
   std::function<void()> quitHandler_;
   std::map<std::string, std::vector<Node*>> groups_;
+  ProcessList processList_;
+  ProcessList physicsList_;
   std::vector<Weak<Node>> toFree_;
   std::vector<std::unique_ptr<Node>> detached_;
   Vec2 screenSize_{INTERFACE_BASE_SIZE};
@@ -118,9 +171,13 @@ class SceneTree {
   std::vector<std::shared_ptr<Tween>> tweens_;
   bool paused_ = false;
   bool quitRequested_ = false;
+  bool inInputStage_ = false;
+  FrameObserver observer_;
   double timeScale_ = 1.0;
   double accumulator_ = 0.0;
   double realTime_ = 0.0;
+  double frameSeconds_ = 0.0;
+  double renderScale_ = 1.0;
   double gameTime_ = 0.0;
   uint64_t frames_ = 0;
   uint64_t ticks_ = 0;

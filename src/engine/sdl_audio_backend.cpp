@@ -43,7 +43,7 @@ int SdlAudioBackend::load(const std::string& path) {
   Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
   if (!chunk) {
     failed_[path] = true;
-    log::line("sound could not be loaded: " + path + ": " + Mix_GetError());
+    log::warning("sound could not be loaded: " + path + ": " + Mix_GetError());
     return -1;
   }
   chunks_.push_back(chunk);
@@ -69,7 +69,7 @@ AudioVoice SdlAudioBackend::play(int sound, int volume, bool loop) {
   // Set the volume first so the sound never starts at the channel's previous loudness.
   Mix_Volume(ch, std::clamp(volume, 0, MAX_VOLUME));
   if (Mix_PlayChannel(ch, chunks_[sound], loop ? -1 : 0) < 0) {
-    log::line(std::string("sound could not be played: ") + Mix_GetError());
+    log::warning(std::string("sound could not be played: ") + Mix_GetError());
     return {};
   }
   uint64_t serial = nextSerial_++;

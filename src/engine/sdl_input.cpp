@@ -33,7 +33,7 @@ void announcePresentControllers() {
 int loadGamepadMappings(const std::string& userDataDir) {
   const std::string path = files::joinPath(userDataDir, GAMEPAD_MAPPINGS_FILE);
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
-    log::line("gamepad mappings: not loaded, the controller subsystem is not running");
+    log::warning("gamepad mappings: not loaded, the controller subsystem is not running");
     return -1;
   }
   if (userDataDir.empty() || !files::exists(path)) {
@@ -43,7 +43,7 @@ int loadGamepadMappings(const std::string& userDataDir) {
   // Read it ourselves: SDL would take a folder of that name for a file.
   std::optional<std::string> text = files::readText(path);
   if (!text) {
-    log::line("gamepad mappings: " + path + " cannot be read; using SDL's built-in ones");
+    log::warning("gamepad mappings: " + path + " cannot be read; using SDL's built-in ones");
     return -1;
   }
   int added = 0;
@@ -52,7 +52,7 @@ int loadGamepadMappings(const std::string& userDataDir) {
     added = rw ? SDL_GameControllerAddMappingsFromRW(rw, 1) : -1;
   }
   if (added < 0) {
-    log::line("gamepad mappings: " + path + " cannot be read (" + SDL_GetError() + "); using SDL's built-in ones");
+    log::warning("gamepad mappings: " + path + " cannot be read (" + SDL_GetError() + "); using SDL's built-in ones");
     return -1;
   }
   log::line("gamepad mappings: " + std::to_string(added) + " added from " + path);
@@ -282,7 +282,7 @@ void SdlInput::translateTouch(const SDL_TouchFingerEvent& f, uint32_t type, std:
 void SdlInput::controllerAdded(int deviceIndex, std::vector<InputEvent>& out) {
   SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
   if (!gc) {
-    log::line(std::string("gamepad could not be opened: ") + SDL_GetError());
+    log::warning(std::string("gamepad could not be opened: ") + SDL_GetError());
     return;
   }
   SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));

@@ -24,7 +24,7 @@ TextureRef TextCache::line(const std::string& text, double pixelSize, FontFace f
   ++misses_;
   SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!surface) {
-    log::line(std::string("fonts: cannot render text: ") + TTF_GetError());
+    log::warning(std::string("fonts: cannot render text: ") + TTF_GetError());
     return nullptr;
   }
   auto tex = std::make_shared<Texture>(surface);

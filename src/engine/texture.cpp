@@ -22,7 +22,7 @@ Texture::Texture(SDL_Surface* surface, std::string path) : path_(std::move(path)
     surface_ = surface;
   }
   if (!surface_) {
-    log::line("texture: cannot convert " + path_ + ": " + SDL_GetError());
+    log::warning("texture: cannot convert " + path_ + ": " + SDL_GetError());
     return;
   }
   width_ = surface_->w;
@@ -55,7 +55,7 @@ SDL_Texture* Texture::sdlFor(const std::shared_ptr<RenderContext>& context) {
   uploaded_ = SDL_CreateTextureFromSurface(context->renderer, surface_);
   if (!uploaded_) {
     uploadFailed_ = true;
-    log::line("texture: upload failed for " + (path_.empty() ? std::string("generated picture") : path_) + ": " +
+    log::warning("texture: upload failed for " + (path_.empty() ? std::string("generated picture") : path_) + ": " +
               SDL_GetError());
     return nullptr;
   }

@@ -27,7 +27,7 @@ TextureRef TextureCache::load(const std::string& path) {
   if (!path.empty() && path[0] != '/' && !root_.empty()) full = root_ + "/" + path;
   SDL_Surface* surface = IMG_Load(full.c_str());
   if (!surface) {
-    log::line("texture: cannot load " + full + ": " + IMG_GetError());
+    log::warning("texture: cannot load " + full + ": " + IMG_GetError());
     failed_[path] = true;
     return nullptr;
   }
@@ -54,7 +54,7 @@ TextureRef TextureCache::tinted(const TextureRef& source, const Tint& tint) {
   SDL_Surface* src = source->surface();
   SDL_Surface* copy = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!copy) {
-    log::line(std::string("texture: cannot tint ") + source->path() + ": " + SDL_GetError());
+    log::warning(std::string("texture: cannot tint ") + source->path() + ": " + SDL_GetError());
     return source;
   }
   // Same colours tint the same way: pictures have few distinct ones, so remember them.

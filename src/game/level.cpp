@@ -127,7 +127,7 @@ void Level::reset() {
     for (const auto& child : props->children()) {
       Prop* prop = findProp(child.get());
       if (!prop) {
-        engine::log::line("WARNING: NO SCRIPT ATTACHED TO PROP: " + child->name());
+        engine::log::warning("WARNING: NO SCRIPT ATTACHED TO PROP: " + child->name());
         continue;
       }
       prop->updateRequired = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/level_object_types.h"
 #include "vehicle/axle_schemes.h"
 
 namespace game {
@@ -18,72 +19,8 @@ constexpr double MAX_TINT = 10.0;
 struct PropertySpec {
   std::string_view name;
   TiledPropertyType type;
+  std::string_view enumType = {};
 };
-
-// What each object class may carry: its shapes, and the types of the properties it reads.
-struct ObjectSpec {
-  std::string_view type;
-  std::vector<TiledShape> shapes;
-  std::vector<PropertySpec> properties;
-  // Rectangles and ellipses of this class need a size.
-  bool needsSize;
-};
-
-const std::vector<ObjectSpec>& objectSpecs() {
-  static const std::vector<ObjectSpec> specs = {
-      {"truckPlaceholder",
-       {S::Point, S::Rectangle, S::Ellipse},
-       {{"truckType", P::Int}, {TRAILER_SIZE_PROPERTY, P::Int}, {"trailerAxlesType", P::String},
-        {"truck_hue", P::Float}, {"truck_sat", P::Float}, {"truck_bri", P::Float},
-        {"trailer_hue", P::Float}, {"trailer_sat", P::Float}, {"trailer_bri", P::Float}},
-       false},
-      {"parking", {S::Rectangle, S::Point}, {{"autoWidth", P::Bool}, {"direct", P::Bool}}, true},
-      {"asphalt", {S::Rectangle, S::Polygon, S::Ellipse}, {{"color", P::Color}, {"texture", P::File}}, true},
-      {"line", {S::Polyline, S::Polygon}, {{"color", P::Color}, {"thickness", P::Float}}, false},
-      {"curb",
-       {S::Polyline, S::Polygon},
-       {{"noImpactPenalty", P::Bool}, {"thickness", P::Float}, {"color", P::Color}},
-       false},
-      {"wall",
-       {S::Polyline, S::Polygon},
-       {{"noImpactPenalty", P::Bool}, {"paddingPerc", P::Int}, {"thickness", P::Float}, {"color", P::Color}},
-       false},
-      {"tallwall",
-       {S::Polyline, S::Polygon},
-       {{"noImpactPenalty", P::Bool}, {"paddingPerc", P::Int}, {"thickness", P::Float}, {"color", P::Color}},
-       false},
-      {"scalableBuilding",
-       {S::Rectangle},
-       {{"noImpactPenalty", P::Bool}, {"collisionMarginH", P::Int}, {"collisionMarginV", P::Int},
-        {"_hue", P::Float}, {"_sat", P::Float}, {"_bri", P::Float}, {"image", P::File}},
-       true},
-      {"polyBuilding", {S::Polygon, S::Rectangle}, {{"color", P::Color}, {"texture", P::File}}, true},
-      {"polyOutlined",
-       {S::Polygon, S::Rectangle},
-       {{"color", P::Color}, {"lineColor", P::Color}, {"thickness", P::Float}},
-       true},
-      {"picture",
-       {S::Rectangle},
-       {{"image", P::File}, {"_hue", P::Float}, {"_sat", P::Float}, {"_bri", P::Float}},
-       true},
-      {"prop",
-       {S::Rectangle, S::Ellipse, S::Polygon},
-       {{"mode", P::String}, {"mass", P::Float}, {"linearDamping", P::Float}, {"angularDamping", P::Float},
-        {"color", P::Color}, {"image", P::File}},
-       true},
-      {"static", {S::Rectangle, S::Ellipse, S::Polygon, S::Polyline}, {{"noImpactPenalty", P::Bool}}, true},
-      {"coin", {S::Point, S::Ellipse}, {}, false},
-      {"coingate", {S::Rectangle, S::Polygon, S::Polyline}, {{"color", P::Color}}, true},
-      {"light", {S::Point, S::Ellipse}, {{"color", P::Color}, {"energy", P::Float}, {"radius", P::Float}}, false},
-  };
-  return specs;
-}
-
-const ObjectSpec* specOf(std::string_view type) {
-  for (const auto& spec : objectSpecs())
-    if (spec.type == type) return &spec;
-  return nullptr;
-}
 
 // The map properties of the level parameters and their types.
 const std::vector<PropertySpec>& mapProperties() {
@@ -93,9 +30,12 @@ const std::vector<PropertySpec>& mapProperties() {
   return specs;
 }
 
-// Float properties accept ints: Tiled lets authors type either into a number field.
-bool typeFits(TiledPropertyType wanted, TiledPropertyType actual) {
-  return wanted == actual || (wanted == P::Float && actual == P::Int);
+// Float properties accept ints: Tiled lets authors type either into a number field. A number
+// offered as one of the project's enumerations is stored by Tiled as its text ("53").
+template <class Spec>
+bool typeFits(const Spec& wanted, const TiledProperty& actual) {
+  return wanted.type == actual.type || (wanted.type == P::Float && actual.type == P::Int) ||
+         (wanted.type == P::Int && !wanted.enumType.empty() && actual.wholeNumber().has_value());
 }
 
 std::string describe(const TiledObject& o) {
@@ -105,18 +45,19 @@ std::string describe(const TiledObject& o) {
   return text;
 }
 
-void checkProperties(const TiledProperties& props, const std::vector<PropertySpec>& specs, const std::string& where,
+template <class Spec>
+void checkProperties(const TiledProperties& props, const std::vector<Spec>& specs, const std::string& where,
                      std::vector<std::string>& faults) {
   for (const auto& spec : specs) {
     const TiledProperty* p = props.find(spec.name);
-    if (p && !typeFits(spec.type, p->type))
+    if (p && !typeFits(spec, *p))
       faults.push_back(where + ": property \"" + std::string(spec.name) + "\" is " +
                        std::string(tiledPropertyTypeName(p->type)) + ", it should be " +
                        std::string(tiledPropertyTypeName(spec.type)));
   }
 }
 
-void checkShape(const TiledObject& o, const ObjectSpec& spec, std::vector<std::string>& faults) {
+void checkShape(const TiledObject& o, const ObjectTypeSpec& spec, std::vector<std::string>& faults) {
   const std::string where = describe(o);
   if (std::find(spec.shapes.begin(), spec.shapes.end(), o.shape) == spec.shapes.end()) {
     std::string allowed;
@@ -135,11 +76,11 @@ void checkPlaceholder(const TiledObject& o, std::vector<std::string>& faults) {
   const std::string where = describe(o);
   const PlaceholderSettings s = readPlaceholder(o);
   const TiledProperty* size = o.properties.find(TRAILER_SIZE_PROPERTY);
-  const bool sizeOk = !size || size->type != P::Int ||
-                      (size->intValue >= 0 && size->intValue <= std::numeric_limits<int>::max() &&
-                       isTrailerSize(static_cast<int>(size->intValue)));
+  const std::optional<std::int64_t> sizeValue = size ? size->wholeNumber() : std::nullopt;
+  const bool sizeOk = !sizeValue || (*sizeValue >= 0 && *sizeValue <= std::numeric_limits<int>::max() &&
+                                     isTrailerSize(static_cast<int>(*sizeValue)));
   if (!sizeOk) {
-    faults.push_back(where + ": trailer size " + std::to_string(size->intValue) +
+    faults.push_back(where + ": trailer size " + std::to_string(*sizeValue) +
                      " is not one of 1, 7, 13, 20, 28, 35, 40, 45, 48, 53, 100");
   } else {
     const std::string_view letters = allowedAxleLetters(s.trailerSize);
@@ -148,8 +89,9 @@ void checkPlaceholder(const TiledObject& o, std::vector<std::string>& faults) {
                        std::to_string(s.trailerSize) + " ft trailer (allowed: " + std::string(letters) + ")");
   }
   const TiledProperty* truck = o.properties.find("truckType");
-  if (truck && truck->type == P::Int && (truck->intValue < 1 || truck->intValue > 6))
-    faults.push_back(where + ": truck type " + std::to_string(truck->intValue) + " is not 1 to 6");
+  const std::optional<std::int64_t> truckValue = truck ? truck->wholeNumber() : std::nullopt;
+  if (truckValue && (*truckValue < 1 || *truckValue > TRUCK_TYPE_COUNT))
+    faults.push_back(where + ": truck type " + std::to_string(*truckValue) + " is not 1 to 6");
 }
 
 bool nestedLayer(const TiledLayer& layer) { return layer.path.find('/') != std::string::npos; }
@@ -188,10 +130,15 @@ PlaceholderSettings readPlaceholder(const TiledObject& object, std::vector<std::
   auto fault = [&](const std::string& what) {
     if (faults) faults->push_back(describe(object) + ": " + what);
   };
-  const std::int64_t truck = props.getInt("truckType", s.truckType);
-  if (truck >= 1 && truck <= 6) s.truckType = static_cast<int>(truck);
+  // Both may be written as numbers or, from the Tiled project's enumerations, as their text.
+  auto number = [&](std::string_view name, std::int64_t fallback) {
+    const TiledProperty* p = props.find(name);
+    return p ? p->wholeNumber().value_or(fallback) : fallback;
+  };
+  const std::int64_t truck = number("truckType", s.truckType);
+  if (truck >= 1 && truck <= TRUCK_TYPE_COUNT) s.truckType = static_cast<int>(truck);
   else fault("truck type " + std::to_string(truck) + " is not 1 to 6; taken as " + std::to_string(s.truckType));
-  const std::int64_t size = props.getInt(TRAILER_SIZE_PROPERTY, s.trailerSize);
+  const std::int64_t size = number(TRAILER_SIZE_PROPERTY, s.trailerSize);
   if (size >= 0 && size <= std::numeric_limits<int>::max() && isTrailerSize(static_cast<int>(size)))
     s.trailerSize = static_cast<int>(size);
   else fault("trailer size " + std::to_string(size) + " is not supported; taken as " + std::to_string(s.trailerSize));
@@ -236,8 +183,9 @@ std::string_view allowedAxleLetters(int feet) { return vehicle::allowedAxleLette
 
 LevelCheck checkLevel(const TiledMapResult& parsed) {
   LevelCheck check;
+  // Faults that belong to no object name the map as their place.
   if (!parsed.ok) {
-    check.faults.push_back(parsed.error);
+    check.faults.push_back("map: " + parsed.error);
     return check;
   }
   const TiledMap& map = parsed.map;
@@ -246,8 +194,8 @@ LevelCheck checkLevel(const TiledMapResult& parsed) {
     const TiledObject* o = findContractObject(map, name);
     if (!o) {
       check.loads = false;
-      check.faults.push_back(map.findLayer(name) ? "layer \"" + std::string(name) + "\" holds no object"
-                                                 : "no object or layer named \"" + std::string(name) + "\"");
+      check.faults.push_back(map.findLayer(name) ? "map: layer \"" + std::string(name) + "\" holds no object"
+                                                 : "map: no object or layer named \"" + std::string(name) + "\"");
     } else if (!o->type.empty() && o->type != name) {
       check.faults.push_back(describe(*o) + ": the " + std::string(name) + " must have the class \"" +
                              std::string(name) + "\"");
@@ -255,16 +203,17 @@ LevelCheck checkLevel(const TiledMapResult& parsed) {
   }
   for (const auto& w : parsed.warnings) check.faults.push_back(w);
   for (std::string_view name : LEVEL_LAYERS)
-    if (!map.findLayer(name)) check.faults.push_back("no layer named \"" + std::string(name) + "\"");
+    if (!map.findLayer(name)) check.faults.push_back("map: no layer named \"" + std::string(name) + "\"");
   checkProperties(map.properties, mapProperties(), "map", check.faults);
   readLevelParameters(map, &check.faults);
 
   map.forEachObject([&](const TiledLayer& layer, const TiledObject& o) {
     // Objects of the authoring grid are dropped at start, whatever they are.
     if (layer.name == GRID_NAME || o.name == GRID_NAME) return;
-    const ObjectSpec* spec = specOf(o.type);
+    const ObjectTypeSpec* spec = findObjectTypeSpec(o.type);
     // The contract objects may leave their class empty; they are found by name.
-    if (!spec && o.type.empty() && (o.name == PLACEHOLDER_NAME || o.name == PARKING_NAME)) spec = specOf(o.name);
+    if (!spec && o.type.empty() && (o.name == PLACEHOLDER_NAME || o.name == PARKING_NAME))
+      spec = findObjectTypeSpec(o.name);
     if (!spec) {
       check.faults.push_back(describe(o) + ": unknown object type \"" + o.type + "\"");
       return;

@@ -32,6 +32,9 @@ inline constexpr std::array<std::string_view, 16> LEVEL_OBJECT_TYPES = {
 // True for a class in LEVEL_OBJECT_TYPES.
 bool isLevelObjectType(std::string_view type);
 
+// Truck types run from 1 to this (the truck scenes Truck_1 to Truck_6).
+inline constexpr int TRUCK_TYPE_COUNT = 6;
+
 // The trailer-size property's name on the placeholder (the sizes it lists are the supported ones).
 inline constexpr std::string_view TRAILER_SIZE_PROPERTY = "trailerSize_20_28_35_40_45_48_53_100_13_7_1";
 
@@ -124,7 +127,8 @@ struct LevelCheck {
   std::vector<std::string> faults;
 };
 
-// Checks a parsed map against the level contract.
+// Checks a parsed map against the level contract. Every fault reads "PLACE: message", PLACE being
+// "map", a layer ("layer \"props\"") or an object ("object 3 \"bay\" (parking)").
 LevelCheck checkLevel(const TiledMapResult& parsed);
 
 // Reads, parses and checks a level file.

@@ -22,7 +22,7 @@ std::string classOf(const TiledObject& o) {
 std::unique_ptr<engine::Node> buildPlaceholder(const TiledObject& o, LevelBuildContext& ctx) {
   std::vector<std::string> faults;
   const PlaceholderSettings s = readPlaceholder(o, &faults);
-  for (const auto& f : faults) engine::log::line(ctx.file + ": " + f);
+  for (const auto& f : faults) engine::log::warning(ctx.file + ": " + f);
   auto ph = std::make_unique<vehicle::TruckPlaceholder>();
   ph->position = {s.position.x, s.position.y};
   ph->rotation = s.rotation;
@@ -77,7 +77,7 @@ LoadedLevel build(const TiledMap& map, const std::string& file) {
   auto level = std::make_unique<Level>();
   std::vector<std::string> faults;
   const LevelParameters p = readLevelParameters(map, &faults);
-  for (const auto& f : faults) engine::log::line(file + ": " + f);
+  for (const auto& f : faults) engine::log::warning(file + ": " + f);
   level->maxImpacts = p.maxImpacts;
   level->maxTime = p.maxTime;
   level->maxGoals = p.maxGoals;
@@ -164,7 +164,7 @@ LoadedLevel loadLevelIn(const std::string& root, const std::string& target) {
 
 LoadedLevel loadLevelFile(const std::string& path) {
   TiledMapResult parsed = loadTiledMap(path);
-  for (const auto& w : parsed.warnings) engine::log::line(path + ": " + w);
+  for (const auto& w : parsed.warnings) engine::log::warning(path + ": " + w);
   if (!parsed.ok) {
     LoadedLevel out;
     out.error = parsed.error;

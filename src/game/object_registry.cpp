@@ -40,12 +40,12 @@ std::string LevelBuildContext::resolve(const std::string& relative) const {
   // once links are followed.
   if (p.has_root_path() || !engine::files::isUnder(fence.string(), full.string()) ||
       !engine::files::isUnderFollowingLinks(fence.string(), full.string())) {
-    engine::log::line("file " + relative + " in " + file + " refused: it lies outside " + fence.string());
+    engine::log::warning("file " + relative + " in " + file + " refused: it lies outside " + fence.string());
     return {};
   }
   const std::string inside = full.string();
   if (!engine::files::isRegularFile(inside)) {
-    engine::log::line("file " + relative + " in " + file + " refused: not a regular file");
+    engine::log::warning("file " + relative + " in " + file + " refused: not a regular file");
     return {};
   }
   return inside;
@@ -63,14 +63,14 @@ std::unique_ptr<engine::Node> ObjectRegistry::build(const TiledObject& object, L
   const ObjectBuilder* builder = find(object.type);
   if (!builder || !*builder) {
     ++ctx.unknownObjects;
-    if (logUnknown) engine::log::line("unknown object type " + object.type + " in " + ctx.file);
+    if (logUnknown) engine::log::warning("unknown object type " + object.type + " in " + ctx.file);
     return nullptr;
   }
   std::unique_ptr<engine::Node> node;
   try {
     node = (*builder)(object, ctx);
   } catch (const std::exception& e) {
-    engine::log::line("object " + std::to_string(object.id) + " (" + object.type + ") in " + ctx.file +
+    engine::log::warning("object " + std::to_string(object.id) + " (" + object.type + ") in " + ctx.file +
                       " not built: " + e.what());
   }
   if (!node) {

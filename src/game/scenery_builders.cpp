@@ -12,6 +12,7 @@
 #include "engine/static_body_2d.h"
 #include "engine/texture_cache.h"
 #include "engine/triangulate.h"
+#include "game/scenery_defaults.h"
 #include "world/coin.h"
 #include "world/coin_gate.h"
 #include "world/curb.h"
@@ -36,19 +37,8 @@ using game::TiledObject;
 using game::TiledShape;
 using NodePtr = std::unique_ptr<engine::Node>;
 
-// Defaults of docs/levels.md, #AARRGGBB.
-constexpr TiledColor ASPHALT_COLOR{0x3b, 0x3e, 0x43, 0xff};
-constexpr TiledColor LINE_COLOR{0xff, 0xff, 0xff, 0xff};
-constexpr TiledColor CURB_COLOR{0xd0, 0xd0, 0xd0, 0xff};
-constexpr TiledColor WALL_COLOR{0x8a, 0x8d, 0x91, 0xff};
-constexpr TiledColor TALL_WALL_COLOR{0x9a, 0x6b, 0x4f, 0xff};
-constexpr TiledColor BUILDING_COLOR{0x5d, 0x60, 0x66, 0xff};
-constexpr TiledColor OUTLINE_COLOR{0x20, 0x20, 0x20, 0xff};
-constexpr TiledColor PROP_COLOR{0xff, 0x7a, 0x1a, 0xff};
-constexpr TiledColor GATE_COLOR{0xd0, 0x30, 0x30, 0xff};
-constexpr TiledColor LIGHT_COLOR{0xff, 0xff, 0xff, 0xff};
-constexpr double LINE_THICKNESS = 4.0;
-constexpr double LIGHT_RADIUS = 256.0;
+// Defaults of docs/levels.md; the Tiled object types are made from the same values.
+using namespace game::defaults;
 // Ellipses whose sides differ by less than this are circles, px.
 constexpr double ROUND_TOLERANCE = 0.5;
 // Props lighter than this would fly off at the first touch, kg.
@@ -96,7 +86,7 @@ int intProperty(const TiledObject& o, std::string_view name, int fallback, int l
                 const LevelBuildContext& ctx) {
   const std::int64_t v = o.properties.getInt(name, fallback);
   if (v >= lo && v <= hi) return static_cast<int>(v);
-  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + std::to_string(v) + " is not from " +
+  engine::log::warning(describe(o, ctx) + ": " + std::string(name) + " " + std::to_string(v) + " is not from " +
                     std::to_string(lo) + " to " + std::to_string(hi) + ", taken as " + std::to_string(fallback));
   return fallback;
 }
@@ -109,14 +99,14 @@ double floatProperty(const TiledObject& o, std::string_view name, double fallbac
                      const LevelBuildContext& ctx) {
   const double v = o.properties.getFloat(name, fallback);
   if (std::isfinite(v) && v >= lo && v <= hi) return v;
-  engine::log::line(describe(o, ctx) + ": " + std::string(name) + " " + numberText(v) + " is not from " +
+  engine::log::warning(describe(o, ctx) + ": " + std::string(name) + " " + numberText(v) + " is not from " +
                     numberText(lo) + " to " + numberText(hi) + ", taken as " + numberText(fallback));
   return fallback;
 }
 
 engine::Tint tintOf(const TiledObject& o, const LevelBuildContext& ctx) {
-  return {floatProperty(o, "_hue", 0.0, -MAX_TINT, MAX_TINT, ctx), floatProperty(o, "_sat", 0.0, -MAX_TINT, MAX_TINT, ctx),
-          floatProperty(o, "_bri", 0.0, -MAX_TINT, MAX_TINT, ctx)};
+  return {floatProperty(o, "_hue", TINT, -MAX_TINT, MAX_TINT, ctx), floatProperty(o, "_sat", TINT, -MAX_TINT, MAX_TINT, ctx),
+          floatProperty(o, "_bri", TINT, -MAX_TINT, MAX_TINT, ctx)};
 }
 
 engine::TextureRef textureProperty(const TiledObject& o, std::string_view name, const LevelBuildContext& ctx) {
@@ -150,7 +140,7 @@ std::vector<engine::Vec2> fillPoints(const TiledObject& o) {
 }
 
 NodePtr refuse(const TiledObject& o, const LevelBuildContext& ctx, const std::string& why) {
-  engine::log::line(describe(o, ctx) + " skipped: " + why);
+  engine::log::warning(describe(o, ctx) + " skipped: " + why);
   return nullptr;
 }
 
@@ -182,7 +172,7 @@ NodePtr buildCurb(const TiledObject& o, LevelBuildContext& ctx) {
   auto node = std::make_unique<Curb>();
   place(*node, o);
   node->points = std::move(pts);
-  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
+  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", NO_IMPACT_PENALTY);
   node->width = floatProperty(o, "thickness", Curb::DEFAULT_THICKNESS, 0.0, MAX_THICKNESS, ctx);
   node->color = colorProperty(o, "color", CURB_COLOR);
   return node;
@@ -195,9 +185,9 @@ NodePtr buildWall(const TiledObject& o, LevelBuildContext& ctx, TiledColor color
   auto node = std::make_unique<W>();
   place(*node, o);
   node->points = std::move(pts);
-  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
+  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", NO_IMPACT_PENALTY);
   node->width = floatProperty(o, "thickness", Wall::DEFAULT_THICKNESS, 0.0, MAX_THICKNESS, ctx);
-  node->paddingPerc = intProperty(o, "paddingPerc", node->paddingPerc, 0, 100, ctx);
+  node->paddingPerc = intProperty(o, "paddingPerc", W::DEFAULT_PADDING_PERC, 0, 100, ctx);
   node->color = colorProperty(o, "color", color);
   return node;
 }
@@ -207,10 +197,10 @@ NodePtr buildScalableBuilding(const TiledObject& o, LevelBuildContext& ctx) {
   auto node = std::make_unique<ScalableBuilding>();
   place(*node, o);
   node->size = {o.width, o.height};
-  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
+  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", NO_IMPACT_PENALTY);
   node->collisionMarginH =
       intProperty(o, "collisionMarginH", ScalableBuilding::DEFAULT_COLLISION_MARGIN, -MAX_MARGIN, MAX_MARGIN, ctx);
-  node->collisionMarginV = intProperty(o, "collisionMarginV", -1, -MAX_MARGIN, MAX_MARGIN, ctx);
+  node->collisionMarginV = intProperty(o, "collisionMarginV", COLLISION_MARGIN_V, -MAX_MARGIN, MAX_MARGIN, ctx);
   const engine::Tint t = tintOf(o, ctx);
   node->_hue = t.hue;
   node->_sat = t.sat;
@@ -293,13 +283,13 @@ NodePtr buildProp(const TiledObject& o, LevelBuildContext& ctx) {
     shift(shapes, outline, -middle);
     node->position = node->position + middle.rotated(node->rotation);
   }
-  const std::string mode = o.properties.getString("mode", "dynamic");
+  const std::string mode = o.properties.getString("mode", PROP_MODE);
   if (mode == "static") {
     node->setMode(engine::BodyMode::Static);
   } else if (mode == "kinematic") {
     node->setMode(engine::BodyMode::Kinematic);
   } else if (mode != "dynamic") {
-    engine::log::line(describe(o, ctx) + ": unknown mode \"" + mode + "\", taken as dynamic");
+    engine::log::warning(describe(o, ctx) + ": unknown mode \"" + mode + "\", taken as dynamic");
   }
   node->setMass(floatProperty(o, "mass", PropBody::DEFAULT_MASS, MIN_PROP_MASS, MAX_PROP_MASS, ctx));
   // Any negative damping selects the world's; only its size is bounded.
@@ -320,7 +310,7 @@ NodePtr buildStatic(const TiledObject& o, LevelBuildContext& ctx) {
   if (shapes.empty()) return refuse(o, ctx, "nothing to collide with");
   auto node = std::make_unique<StaticObstacle>();
   place(*node, o);
-  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", false);
+  node->noImpactPenalty = o.properties.getBool("noImpactPenalty", NO_IMPACT_PENALTY);
   for (const auto& s : shapes) node->staticBody()->addShape(s);
   return node;
 }
@@ -350,7 +340,7 @@ NodePtr buildLight(const TiledObject& o, LevelBuildContext& ctx) {
   node->position = {finite(c.x, 0.0), finite(c.y, 0.0)};
   node->visible = o.visible;
   node->color = colorProperty(o, "color", LIGHT_COLOR);
-  node->energy = floatProperty(o, "energy", 1.0, 0.0, MAX_LIGHT_ENERGY, ctx);
+  node->energy = floatProperty(o, "energy", LIGHT_ENERGY, 0.0, MAX_LIGHT_ENERGY, ctx);
   double radius = floatProperty(o, "radius", LIGHT_RADIUS, 0.0, MAX_LIGHT_RADIUS, ctx);
   if (o.shape == TiledShape::Ellipse && o.width > 0.0) radius = o.width / 2.0;
   const auto size = engine::Light2D::defaultTexture();

@@ -26,13 +26,13 @@ constexpr int MAX_LAYER_DEPTH = 32;
 constexpr std::int64_t MAX_TILES = 16 * 1024 * 1024;
 // JSON nested deeper than this is refused before parsing: copying such values would recurse too deep.
 constexpr int MAX_JSON_DEPTH = 256;
-// Sane limits far above any real level (the largest shipped one has 28 objects, 8 points to a
-// shape, 5 properties to an object): beyond them the rest is skipped with a warning.
+// Sane limits far above any real level (the largest shipped one has 27 objects, 16 points to a
+// shape, 4 properties to an object): beyond them the rest is skipped with a warning.
 constexpr std::size_t MAX_SHAPE_POINTS = 1024;
 constexpr int MAX_OBJECTS = 5000;
 constexpr int MAX_LAYERS = 1000;
 constexpr std::size_t MAX_PROPERTIES = 256;
-// Files larger than this are not read at all; the largest shipped level is 14 kB.
+// Files larger than this are not read at all; the largest shipped level is 15 kB.
 constexpr std::size_t MAX_FILE_BYTES = 16u << 20;
 
 // Collects warnings with the place they refer to.
@@ -178,6 +178,8 @@ class Reader {
       if (!value.is_string()) return wrong("a text");
       p.type = type == "string" ? TiledPropertyType::String : TiledPropertyType::File;
       p.text = value.get<std::string>();
+      // An enumeration's value names its type; the loader may read it as the number it spells.
+      if (p.type == TiledPropertyType::String) text(entry, "propertytype", p.propertyType, at);
     } else if (type == "int" || type == "object") {
       std::int64_t v = 0;
       if (!wholeNumber(value, v)) return wrong("a whole number");

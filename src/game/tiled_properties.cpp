@@ -1,5 +1,7 @@
 #include "game/tiled_properties.h"
 
+#include <charconv>
+
 namespace game {
 namespace {
 
@@ -47,6 +49,17 @@ std::string_view tiledPropertyTypeName(TiledPropertyType type) {
     case TiledPropertyType::Class: return "class";
   }
   return "string";
+}
+
+std::optional<std::int64_t> TiledProperty::wholeNumber() const {
+  if (type == TiledPropertyType::Int) return intValue;
+  if (type != TiledPropertyType::String || text.empty()) return std::nullopt;
+  std::int64_t v = 0;
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [at, ec] = std::from_chars(begin, end, v);
+  if (ec != std::errc() || at != end) return std::nullopt;
+  return v;
 }
 
 const TiledProperty* TiledProperties::find(std::string_view name) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,12 @@ struct TiledProperty {
   // class values: the class name and the member values as written
   std::string className;
   nlohmann::json members;
+  // The custom enumeration a value belongs to ("TrailerSize"); "" for a plain value.
+  std::string propertyType;
+
+  // The value as a whole number: an int property, or a string that spells one ("53"), as Tiled
+  // stores a value of an enumeration of numbers (trailer sizes); nullopt otherwise.
+  std::optional<std::int64_t> wholeNumber() const;
 };
 
 // The properties of one map, layer or object, in file order, names unique (a later one replaces).

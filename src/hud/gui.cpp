@@ -23,6 +23,7 @@
 #include "game/level_label.h"
 #include "game/run_state.h"
 #include "game/score_rules.h"
+#include "hud/fps_label.h"
 #include "hud/hud_layout.h"
 #include "hud/hud_widgets.h"
 #include "hud/url_opener.h"
@@ -49,29 +50,60 @@ namespace hud {
 namespace {
 constexpr const char* HINT_MESSAGE =
     "This will take you to Youtube to watch how I completed this level. \n\t\n\tDo you wish to proceed?";
-constexpr engine::Color CLUSTER_BACK{0.05f, 0.06f, 0.08f, 0.62f};
+constexpr engine::Color CLUSTER_BACK{0.05f, 0.06f, 0.08f, 0.8f};
 constexpr engine::Color CLOCK_COLOUR{1, 1, 1, 1};
-constexpr double CLUSTER_W = 300.0;
-constexpr double CLUSTER_H = 132.0;
-constexpr double MARGIN = 16.0;
-constexpr double BUTTON = 72.0;
+// Space between the screen's left edge and the go-out button and the side column, interface units.
+constexpr double EDGE = 16.0;
+// Space between neighbouring HUD widgets.
+constexpr double GAP = 12.0;
+// Inner space of the cluster around its figures.
+constexpr double PAD = 10.0;
+// The star row and the life dots stand centred on this fraction of the cluster's width, the
+// clock fills what is left of them.
+constexpr double STAR_ANCHOR = 0.75;
+// Heights of the stars and the life dots inside the cluster, portrait and otherwise.
+constexpr double STAR_SIDE_PRT = 40.0, STAR_SIDE_LND = 28.0;
+constexpr double DOTS_H_PRT = 22.0, DOTS_H_LND = 16.0;
+// The score bar above the clock.
+constexpr double BAR_TOP = 5.0, BAR_H_PRT = 11.0, BAR_H_LND = 8.0;
+// The pause button's top; it stands left of the cluster.
+constexpr double PAUSE_TOP = 12.0;
+// Font sizes of the HUD buttons (fitted to the button) and of the go-out count.
+constexpr double SIDE_FONT_PRT = 56.0, SIDE_FONT_LND = 30.0;
+constexpr double GOAL_FONT_PRT = 64.0, GOAL_FONT_LND = 32.0;
+// The go-out button's caption, as a part of its height.
+constexpr double GOAL_CAPTION = 0.24;
+// Own shifts of the side column's buttons (portrait, otherwise): the fast-forward button on top,
+// the hint button under it, the help button under both, with a gap between each.
+constexpr double COLUMN_GAP_PRT = 16.0, COLUMN_GAP_LND = 10.0;
+constexpr double FAST_SHIFT_PRT = 0, FAST_SHIFT_LND = 0;
+constexpr double HINT_SHIFT_PRT = 100 + COLUMN_GAP_PRT, HINT_SHIFT_LND = 65 + COLUMN_GAP_LND;
+constexpr double HELP_SHIFT_PRT = 2 * COLUMN_GAP_PRT, HELP_SHIFT_LND = 2 * COLUMN_GAP_LND;
 // Thickness of the gas and steering sliders, interface units.
 constexpr double SLIDER_THICK = 44.0;
 // Room the pedals and the steering slider take at the bottom, kept clear of the parking arrow.
 constexpr double ARROW_BOTTOM = 190.0;
+// Half the frame-rate label's width.
+constexpr double FPS_HALF_WIDTH = 160.0;
+// The steering slider's and the gas slider's space from the screen's edges.
+constexpr double MARGIN = 16.0;
 
-// A rounded dark card behind the top-right figures.
+// The dark card of the top-right cluster; it hangs from the top edge, so only its lower
+// corners are rounded.
 class Card : public engine::Control {
  public:
-  Card() : engine::Control("cluster") { mouseFilter = engine::MouseFilter::Ignore; }
-  void draw(engine::Canvas& canvas) override { canvas.drawRoundedRect({{0, 0}, size()}, 18, CLUSTER_BACK); }
+  Card() : engine::Control("topright") { mouseFilter = engine::MouseFilter::Ignore; }
+  void draw(engine::Canvas& canvas) override {
+    const double r = std::min(18.0, size().y * 0.4);
+    canvas.drawRoundedRect({{0, -r}, {size().x, size().y + r}}, r, CLUSTER_BACK);
+  }
 };
 
 engine::Button* hudButton(engine::Control* parent, const char* name, const char* text) {
   auto* b = parent->make<engine::Button>(name, text);
   b->setFontSize(26);
   b->normalLook.fill = {0.05f, 0.06f, 0.08f, 0.62f};
-  b->normalLook.cornerRadius = BUTTON / 2;
+  b->normalLook.cornerRadius = 18;
   b->normalLook.border = {1, 1, 1, 0.35f};
   b->normalLook.borderWidth = 2;
   b->hoverLook = b->normalLook;
@@ -105,29 +137,23 @@ void GUI::buildHud() {
   tapArea = add(std::make_unique<controls::TapArea>());
 
   levelID = make<engine::Label>("levelID");
-  levelID->setFontSize(24);
   levelID->color = {1, 1, 1, 0.8f};
 
-  auto* card = add(std::make_unique<Card>());
-  auto* col = card->make<engine::VBoxContainer>("lines");
-  col->setAnchors(0, 0, 1, 1);
-  col->setOffsets(14, 10, -14, -10);
-  col->setSeparation(6);
-  auto* row = col->make<engine::HBoxContainer>("top");
-  row->setSeparation(8);
-  timerTF = row->make<engine::Label>("timerTF", "00:00");
-  timerTF->setFontSize(40);
+  topright = add(std::make_unique<Card>());
+  scoreBar = topright->add(std::make_unique<ScoreBar>());
+  scoreBar->setName("score");
+  timerTF = topright->make<engine::Label>("timer", "00:00");
   timerTF->setFace(engine::FontFace::Bold);
   timerTF->color = CLOCK_COLOUR;
-  timerTF->setSizeFlags(engine::SIZE_FILL | engine::SIZE_EXPAND, engine::SIZE_SHRINK_CENTER);
-  star3 = row->add(std::make_unique<HudStar>("star3"));
-  star2 = row->add(std::make_unique<HudStar>("star2"));
-  star1 = row->add(std::make_unique<HudStar>("star1"));
-  for (auto* s : {star1, star2, star3}) s->setSizeFlags(engine::SIZE_SHRINK_CENTER, engine::SIZE_SHRINK_CENTER);
-  scoreBar = col->add(std::make_unique<ScoreBar>());
-  scoreBar->setCustomMinSize({0, 16});
-  numLifesContainer = col->add(std::make_unique<LifeDots>());
-  numLifesContainer->setSizeFlags(engine::SIZE_SHRINK_END, engine::SIZE_SHRINK_CENTER);
+  timerTF->setFitToRect(true);
+  timerTF->hAlign = engine::HAlign::Center;
+  timerTF->vAlign = engine::VAlign::Center;
+  starRow = topright->make<engine::Control>("stars");
+  starRow->mouseFilter = engine::MouseFilter::Ignore;
+  star3 = starRow->add(std::make_unique<HudStar>("star3"));
+  star2 = starRow->add(std::make_unique<HudStar>("star2"));
+  star1 = starRow->add(std::make_unique<HudStar>("star1"));
+  numLifesContainer = topright->add(std::make_unique<LifeDots>());
 
   pauseBtn = hudButton(this, "pause", "II");
   hintBtn = hudButton(this, "hint", "?!");
@@ -137,10 +163,20 @@ void GUI::buildHud() {
   goalBtn = hudButton(this, "goal", "0");
   goalBtn->toggleMode = true;
   goalBtn->hide();
+  // The caption over the go-out count; the count stays the button's own text.
+  goalCaption = goalBtn->make<engine::Label>("GOAL", "GO OUT");
+  goalCaption->mouseFilter = engine::MouseFilter::Ignore;
+  goalCaption->hAlign = engine::HAlign::Center;
+  goalCaption->vAlign = engine::VAlign::Top;
+  goalCaption->setFitToRect(true);
+  goalCaption->color = {1, 1, 1, 0.7f};
 
+  levelID->hAlign = engine::HAlign::Right;
+  levelID->setFitToRect(true);
   coinsLabel = make<engine::Label>("coins", "Coins: 0");
-  coinsLabel->setFontSize(26);
   coinsLabel->setFace(engine::FontFace::Bold);
+  coinsLabel->hAlign = engine::HAlign::Right;
+  coinsLabel->setFitToRect(true);
   coinsLabel->color = {1.0f, 0.86f, 0.35f, 1};
   coinsLabel->visible = false;
   parkingDirection = add(std::make_unique<ParkingArrow>());
@@ -149,6 +185,7 @@ void GUI::buildHud() {
   flash->mouseFilter = engine::MouseFilter::Ignore;
   flash->setOpacity(0.0);
   crashFlash = flash;
+  fpsLabel = add(std::make_unique<FpsLabel>());
 
   gasSlider = add(std::make_unique<controls::Slider>("gasSlider", true));
   steeringSlider = add(std::make_unique<controls::Slider>("steeringSlider", false));
@@ -242,39 +279,94 @@ void GUI::buildHud() {
 
 void GUI::layoutHud() {
   auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer());
-  bool portrait = layer && layer->ratio() < 1.0;
   const engine::Vec2 screen = layer ? layer->size() : engine::INTERFACE_BASE_SIZE;
+  const double ratio = layer ? layer->ratio() : engine::screenRatio(engine::INTERFACE_BASE_SIZE);
+  const bool portrait = ratio < 1.0;
 
-  levelID->setAnchors(0, 0, 0, 0);
-  levelID->setOffsets(MARGIN + BUTTON + 12, MARGIN + 20, MARGIN + BUTTON + 412, MARGIN + 52);
+  // The top-right cluster: the clock at the left, the life dots over the stars at the right,
+  // the score bar over the clock.
+  const Offsets c = clusterOffsets(ratio);
+  topright->setAnchors(1, 0, 1, 0);
+  topright->setOffsets(c.left, c.top, c.right, c.bottom);
+  const double clusterW = c.right - c.left, clusterH = c.bottom - c.top;
+  const Offsets s = starRowOffsets(ratio);
+  const double starSide = portrait ? STAR_SIDE_PRT : STAR_SIDE_LND;
+  starRow->setAnchors(STAR_ANCHOR, 0, STAR_ANCHOR, 0);
+  starRow->setOffsets(s.left, s.bottom - starSide, s.right, s.bottom);
+  const double rowW = s.right - s.left;
+  int i = 0;
+  for (HudStar* star : {star3, star2, star1}) {
+    star->minSide = starSide;
+    star->setAnchors(0, 0, 0, 0);
+    const double x = i++ * (rowW - starSide) / 2;
+    star->setOffsets(x, 0, x + starSide, starSide);
+  }
+  // The dots stand at the cluster's right end, over the stars.
+  numLifesContainer->setAnchors(STAR_ANCHOR, 0, 1, 0);
+  numLifesContainer->setOffsets(s.left, 0, -PAD, portrait ? DOTS_H_PRT : DOTS_H_LND);
+  const double starLeft = clusterW * STAR_ANCHOR + s.left;
+  timerTF->setAnchors(0, 1, 0, 1);
+  timerTF->setOffsets(PAD, clockTopMargin(ratio), starLeft - PAD, 0);
+  timerTF->setFontSize(fittedLabelFontSize(ratio));
+  scoreBar->setAnchors(0, 0, 0, 0);
+  scoreBar->setOffsets(PAD, BAR_TOP, starLeft - PAD, BAR_TOP + (portrait ? BAR_H_PRT : BAR_H_LND));
 
-  auto* card = findChild("cluster");
-  auto* cardCtl = static_cast<engine::Control*>(card);
-  cardCtl->setAnchors(1, 0, 1, 0);
-  cardCtl->setOffsets(-MARGIN - CLUSTER_W, MARGIN, -MARGIN, MARGIN + CLUSTER_H);
+  // The go-out button at the top-left, its caption over the whole button.
+  const engine::Vec2 g = goalSize(ratio);
+  goalBtn->setAnchors(0, 0, 0, 0);
+  goalBtn->setOffsets(EDGE, GOAL_TOP, EDGE + g.x, GOAL_TOP + g.y);
+  goalBtn->setFontSize(fittedButtonFontSize(ratio, GOAL_FONT_PRT, GOAL_FONT_LND));
+  goalCaption->setAnchors(0, 0, 0, 0);
+  goalCaption->setOffsets(0, 0, g.x, g.y);
+  goalCaption->setFontSize(g.y * GOAL_CAPTION);
 
-  pauseBtn->setAnchors(0, 0, 0, 0);
-  pauseBtn->setOffsets(MARGIN, MARGIN, MARGIN + BUTTON, MARGIN + BUTTON);
-  coinsLabel->setFontSize(portrait ? 36 : 26);
-  coinsLabel->setAnchors(0, 0, 0, 0);
-  coinsLabel->setOffsets(MARGIN + BUTTON + 12, MARGIN + 56, MARGIN + BUTTON + 412, MARGIN + 96);
-
-  // The side buttons stand under the cluster; the go-out button comes first when it shows.
-  double y = MARGIN + CLUSTER_H + 12;
-  auto place = [&](engine::Button* b) {
-    if (!b->isVisibleInTree()) return;
-    b->setAnchors(1, 0, 1, 0);
-    b->setOffsets(-MARGIN - BUTTON, y, -MARGIN, y + BUTTON);
-    y += BUTTON + 12;
+  // The fast-forward, hint and help column under the go-out button; the help button goes below
+  // whichever of the other two show.
+  const bool goalIsVisible = goalBtn->visible;
+  const double sideFont = fittedButtonFontSize(ratio, SIDE_FONT_PRT, SIDE_FONT_LND);
+  const SideButton fast = sideButton(ratio, goalIsVisible, portrait ? FAST_SHIFT_PRT : FAST_SHIFT_LND, 0);
+  const double extraShift = (fastBtn->visible ? fast.side : 0) + (hintBtn->visible ? fast.side : 0);
+  const SideButton hint = sideButton(ratio, goalIsVisible, portrait ? HINT_SHIFT_PRT : HINT_SHIFT_LND, 0);
+  const SideButton help = sideButton(ratio, goalIsVisible, portrait ? HELP_SHIFT_PRT : HELP_SHIFT_LND, extraShift);
+  auto place = [&](engine::Button* b, const SideButton& at) {
+    b->setAnchors(0, 0, 0, 0);
+    b->setOffsets(EDGE, at.top, EDGE + at.side, at.top + at.side);
+    b->setFontSize(sideFont);
   };
-  place(goalBtn);
-  place(fastBtn);
-  place(hintBtn);
-  place(helpBtn);
+  place(fastBtn, fast);
+  place(hintBtn, hint);
+  place(helpBtn, help);
+  const double columnRight = EDGE + std::max(fast.side, goalIsVisible ? g.x : 0.0);
+
+  // The pause button left of the cluster; the level's name and the coins under both.
+  const double side = fast.side;
+  pauseBtn->setAnchors(1, 0, 1, 0);
+  pauseBtn->setOffsets(c.left - GAP - side, PAUSE_TOP, c.left - GAP, PAUSE_TOP + side);
+  pauseBtn->setFontSize(sideFont);
+  const double labelFont = fittedLabelFontSize(ratio);
+  const double labelH = labelFont * 1.25;
+  const double labelTop = std::max(clusterH, PAUSE_TOP + side) + GAP / 2;
+  levelID->setAnchors(1, 0, 1, 0);
+  levelID->setOffsets(c.left - GAP - side, labelTop, c.right, labelTop + labelH);
+  levelID->setFontSize(labelFont);
+  coinsLabel->setAnchors(1, 0, 1, 0);
+  coinsLabel->setOffsets(c.left - GAP - side, labelTop + labelH, c.right, labelTop + 2 * labelH);
+  coinsLabel->setFontSize(labelFont);
+
+  // Where the arrow must keep off: the side column, the go-out button and the right block.
+  reach_.columnRight = columnRight;
+  reach_.goalRight = goalIsVisible ? EDGE + g.x : 0.0;
+  reach_.goalBottom = goalIsVisible ? GOAL_TOP + g.y : 0.0;
+  reach_.rightLeft = screen.x + c.left - GAP - side;
+  reach_.rightBottom = labelTop + 2 * labelH;
+
+  // The frame rate at the top's middle, clear of the sliders and the pedals.
+  fpsLabel->setAnchors(0.5, 0, 0.5, 0);
+  fpsLabel->setOffsets(-FPS_HALF_WIDTH, 0, FPS_HALF_WIDTH, 0);
+  fpsLabel->hAlign = engine::HAlign::Center;
 
   // The steering slider across the bottom, the gas slider upright at the right edge; portrait
   // screens give them more of their short side.
-  const double ratio = layer ? layer->ratio() : 4.0 / 3.0;
   const double gasLen = 300.0 * (portrait ? 0.6 + 0.4 / ratio : 0.7) * 1.3;
   wheelControls->onScreenResize(ratio, flipButtons_);
   buttonControls->layoutFor(ratio, flipButtons_);
@@ -297,9 +389,8 @@ void GUI::layoutHud() {
   const double mid = (left + right) / 2;
   steeringSlider->setAnchors(0, 1, 0, 1);
   steeringSlider->setOffsets(mid - steerLen / 2, -lift - SLIDER_THICK, mid + steerLen / 2, -lift);
-  // The gas slider stands upright beside the column of HUD buttons, above the steering slider's
-  // row, so it never covers a button however many of them show.
-  const double gasRight = -MARGIN - BUTTON - 12.0;
+  // The gas slider stands upright at the right edge, above the steering slider's row.
+  const double gasRight = -MARGIN;
   const double gasBottom = lift + SLIDER_THICK + MARGIN;
   gasSlider->setAnchors(1, 1, 1, 1);
   gasSlider->setOffsets(gasRight - SLIDER_THICK, -gasBottom - gasLen, gasRight, -gasBottom);
@@ -319,10 +410,17 @@ void GUI::ready() {
       g->runStarted.connect([this](bool restart) { onRunStarted(restart); }, engine::CONNECT_DEFAULT, this);
       g->levelLoadFailed.connect([this](const std::string& target) { onLevelLoadFailed(target); },
                                  engine::CONNECT_DEFAULT, this);
+      g->levelReloadFailed.connect([this](const std::string& why) { onLevelReloadFailed(why); },
+                                   engine::CONNECT_DEFAULT, this);
       break;
     }
   if (auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer()))
-    layer->screenResized.connect([this] { layoutHud(); }, engine::CONNECT_DEFAULT, this);
+    layer->screenResized.connect(
+        [this] {
+          layoutHud();
+          layoutDue_ = true;
+        },
+        engine::CONNECT_DEFAULT, this);
   layoutHud();
   showFigures();
   // The game starts on the title page and waits there, paused, until a level's clock starts.
@@ -383,6 +481,8 @@ void GUI::onRunStarted(bool restart) {
       engine::CONNECT_DEFAULT, this);
   r->resultsDue.connect(
       [this](const game::RunState::Results& res) {
+        // A replay's park is no progress of the player's.
+        if (game::Game* g = game(); g && g->replaying) return;
         levelFinished->openResults(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
         resultsReady.emit(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
       },
@@ -449,6 +549,7 @@ void GUI::onTruckChanged() {
   gasSlider->setPercent(0);
   wheelControls->truckPresent = truck != nullptr;
   layoutHud();
+  layoutDue_ = true;
   if (!truck) return;
   truck->lightsToggled.connect(
       [this](bool, bool ignoreGoalLocked) {
@@ -597,14 +698,17 @@ void GUI::updateArrowAndCoins(double dt) {
   world::Parking* bay = currentParking();
   bool wanted = false;
   if (truck && bay && layer) {
-    const ArrowPlacement a = parkingArrow(truck->globalPosition(), bay->globalPosition(), 0.0,
-                                          truck->globalRotation(), layer->size());
+    const engine::Transform2D t = truck->globalTransform();
+    const ArrowPlacement a = parkingArrow(t.origin, bay->globalPosition(), 0.0, t.rotation, layer->size());
     // Kept off the HUD's corners and edges: the cluster and the pause button at the top, the
     // button column at the right, the pedals and the slider at the bottom.
     const engine::Vec2 screen = layer->size();
     const double m = a.scale * 185;
-    parkingDirection->at = {std::clamp(a.position.x, m + MARGIN + BUTTON, std::max(m, screen.x - m - MARGIN - BUTTON)),
-                            std::clamp(a.position.y, m + MARGIN + CLUSTER_H, std::max(m, screen.y - m - ARROW_BOTTOM))};
+    const double x = std::clamp(a.position.x, m + reach_.columnRight + GAP, std::max(m, screen.x - m - MARGIN));
+    double top = 0;
+    if (x - m < reach_.goalRight) top = std::max(top, reach_.goalBottom);
+    if (x + m > reach_.rightLeft) top = std::max(top, reach_.rightBottom);
+    parkingDirection->at = {x, std::clamp(a.position.y, m + top + GAP, std::max(m, screen.y - m - ARROW_BOTTOM))};
     parkingDirection->angle = a.rotation;
     parkingDirection->arrowScale = a.scale;
     wanted = a.on;
@@ -615,14 +719,20 @@ void GUI::updateArrowAndCoins(double dt) {
   size_t coins = 0;
   bool gate = false;
   if (auto* t = tree()) {
-    coins = t->nodesInGroup(world::Coin::GROUP).size();
-    gate = !t->nodesInGroup(world::CoinGate::GROUP).empty();
+    coins = t->groupSize(world::Coin::GROUP);
+    gate = t->groupSize(world::CoinGate::GROUP) > 0;
   }
   coinsLabel->visible = run() && (coins > 0 || gate);
   if (coinsLabel->visible) coinsLabel->setText("Coins: " + std::to_string(coins));
 }
 
 void GUI::process(double dt) {
+  // Start, a resize and a change of the truck lay the HUD out again one frame later, when the
+  // buttons' visibility and sizes are settled.
+  if (layoutDue_) {
+    layoutDue_ = false;
+    layoutHud();
+  }
   updateArrowAndCoins(dt);
   // The scheme applies once the save record is read (on the first frame, before this).
   if (!controlsApplied_) {
@@ -710,6 +820,16 @@ void GUI::unhandledInput(const engine::InputEvent& event) {
     event.handled = true;
     onBackRequest();
   }
+  // F5 reads the level in play from disk again, so an author sees an edit at once.
+  if (event.type == engine::InputEvent::Type::Key && event.key == SDLK_F5 && event.pressed && !event.echo && game_ &&
+      game_->currentLevel) {
+    event.handled = true;
+    game_->reloadLevel();
+  }
+}
+
+void GUI::onLevelReloadFailed(const std::string& why) {
+  popup->showMessage("The level was not reloaded, it goes on as it was: " + why, "RELOAD");
 }
 
 // ---- The menus: routing of the title page, the rating schedule, keyboard and gamepad focus ----
@@ -743,6 +863,8 @@ void GUI::buildMenus() {
   windowSettings->popup = popup;
   windowSettings->controlsChanged.connect([this] { updateControls(); });
   windowSettings->linkRequested.connect([](const std::string& url) { openWebLink(url); });
+  // The phones' rate row asks at once, whatever the rating schedule says.
+  windowSettings->review->pressed.connect([this] { rateGame->open(); });
   // Muting silences everything at once; the sound node reads the setting at every call after.
   windowSettings->muted.connect([] {
     if (auto* g = state::Global::instance())

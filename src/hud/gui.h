@@ -52,6 +52,7 @@ namespace hud {
 class ScoreBar;
 class LifeDots;
 class ParkingArrow;
+class FpsLabel;
 
 class GUI : public engine::Control {
  public:
@@ -111,6 +112,10 @@ class GUI : public engine::Control {
   const std::string& controlsMode() const { return controlsMode_; }
 
   // HUD elements.
+  // The top-right cluster: clock, star row, score bar and life dots.
+  engine::Control* topright = nullptr;
+  engine::Control* starRow = nullptr;
+  // The clock, named "timer".
   engine::Label* timerTF = nullptr;
   engine::Label* levelID = nullptr;
   engine::Button* hintBtn = nullptr;
@@ -118,6 +123,8 @@ class GUI : public engine::Control {
   engine::Button* helpBtn = nullptr;
   engine::Button* pauseBtn = nullptr;
   engine::Button* goalBtn = nullptr;
+  // The go-out button's caption, sized with the button.
+  engine::Label* goalCaption = nullptr;
   LifeDots* numLifesContainer = nullptr;
   windows::HudStar* star1 = nullptr;
   windows::HudStar* star2 = nullptr;
@@ -131,6 +138,8 @@ class GUI : public engine::Control {
   static constexpr double CRASH_FLASH_TIME = 0.45;
   // "Coins: %d" while coins are left or the level has a coin gate.
   engine::Label* coinsLabel = nullptr;
+  // The frame rate (debug builds) and the steps down in render resolution (every build).
+  FpsLabel* fpsLabel = nullptr;
   windows::PopupWindow* popup = nullptr;
   windows::LevelFinished* levelFinished = nullptr;
   windows::LevelFailed* windowLevelFailed = nullptr;
@@ -211,6 +220,15 @@ class GUI : public engine::Control {
   // The parking arrow and the coin counter, every frame.
   void updateArrowAndCoins(double dt);
   void layoutHud();
+  // Lays the HUD out again on the next frame, once the sizes it depends on are known.
+  bool layoutDue_ = true;
+  // What the parking arrow keeps clear of, interface units: the side column's and the go-out
+  // button's right edge and the button's bottom, the left edge and bottom of the block at the
+  // top-right (pause, cluster, level name, coins).
+  struct ArrowReach {
+    double columnRight = 0, goalRight = 0, goalBottom = 0, rightLeft = 0, rightBottom = 0;
+  };
+  ArrowReach reach_;
   // A new run is in play: listen to it and show it.
   void onRunStarted(bool restart);
   // The run has a new truck: the go-out button, the slider, the cab view and the pictures follow it.
@@ -220,6 +238,8 @@ class GUI : public engine::Control {
   // The pictures that follow the truck after its frame update.
   void followTruck();
   void onLevelLoadFailed(const std::string& target);
+  // F5 read the level's file again and it no longer loads: the notice says why; the level goes on.
+  void onLevelReloadFailed(const std::string& why);
   void buildMenus();
   // A level started: the menus get out of its way.
   void leaveMenus();

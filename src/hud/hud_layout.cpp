@@ -40,6 +40,10 @@ double fittedLabelFontSize(double ratio, double portraitSize, double landscapeSi
 
 double clockTopMargin(double ratio) { return portrait(ratio) ? -80 : -30; }
 
+double fittedButtonFontSize(double ratio, double portraitSize, double landscapeSize) {
+  return portrait(ratio) ? portraitSize : landscapeSize;
+}
+
 ArrowPlacement parkingArrow(engine::Vec2 truck, engine::Vec2 bay, double rigRotation, double truckRotation,
                             engine::Vec2 screen) {
   ArrowPlacement a;

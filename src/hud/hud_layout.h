@@ -41,6 +41,9 @@ SideButton sideButton(double ratio, bool goalIsVisible, double vShift, double ex
 double fittedLabelFontSize(double ratio, double portraitSize = 80, double landscapeSize = 40);
 // The clock's top margin.
 double clockTopMargin(double ratio);
+// The font size of a button with fitted text: its portrait size on any upright screen, else its
+// landscape size.
+double fittedButtonFontSize(double ratio, double portraitSize = 80, double landscapeSize = 40);
 
 // The parking arrow: where it stands on a w x h screen and which way it turns.
 struct ArrowPlacement {

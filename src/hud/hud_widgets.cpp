@@ -12,8 +12,9 @@ constexpr engine::Color BAR_BACK{0.05f, 0.06f, 0.08f, 0.7f};
 constexpr engine::Color BAR_FILL{1.0f, 0.78f, 0.25f, 1.0f};
 constexpr engine::Color DOT{0.95f, 0.3f, 0.28f, 1.0f};
 constexpr engine::Color DOT_EMPTY{1, 1, 1, 0.15f};
-constexpr double DOT_SIZE = 18.0;
-constexpr double DOT_GAP = 8.0;
+// The smallest dot, and the gap between dots as a part of a dot.
+constexpr double MIN_DOT = 8.0;
+constexpr double GAP_PART = 0.45;
 
 }  // namespace
 
@@ -39,15 +40,19 @@ void LifeDots::setLives(int num) {
   }
 }
 
-engine::Vec2 LifeDots::contentMinSize() const { return {DOTS * DOT_SIZE + (DOTS - 1) * DOT_GAP, DOT_SIZE}; }
+engine::Vec2 LifeDots::contentMinSize() const { return {DOTS * MIN_DOT + (DOTS - 1) * MIN_DOT * GAP_PART, MIN_DOT}; }
 
 void LifeDots::draw(engine::Canvas& canvas) {
-  engine::Vec2 s = size();
-  double start = s.x - contentMinSize().x;
+  // The dots take the grid's height, narrower when the grid is short of width; they stand at
+  // its right end.
+  const engine::Vec2 s = size();
+  const double dot = std::max(MIN_DOT, std::min(s.y, s.x / (DOTS + (DOTS - 1) * GAP_PART)));
+  const double step = dot * (1 + GAP_PART);
+  const double start = s.x - (DOTS * dot + (DOTS - 1) * dot * GAP_PART);
   for (int i = 0; i < DOTS; ++i) {
-    engine::Vec2 c{start + i * (DOT_SIZE + DOT_GAP) + DOT_SIZE / 2, s.y / 2};
-    canvas.drawCircle(c, DOT_SIZE / 2, DOT_EMPTY);
-    if (opacity_[static_cast<size_t>(i)] > 0) canvas.drawCircle(c, DOT_SIZE / 2 - 2, DOT);
+    engine::Vec2 c{start + i * step + dot / 2, s.y / 2};
+    canvas.drawCircle(c, dot / 2, DOT_EMPTY);
+    if (opacity_[static_cast<size_t>(i)] > 0) canvas.drawCircle(c, dot / 2 - std::max(1.0, dot * 0.1), DOT);
   }
 }
 

@@ -30,7 +30,7 @@ bool isWebLink(const std::string& url) {
 
 bool openWebLink(const std::string& url) {
   if (!isWebLink(url)) {
-    engine::log::line("not a web link, not opened: " + url);
+    engine::log::warning("not a web link, not opened: " + url);
     return false;
   }
   if (handler()) {
@@ -38,11 +38,11 @@ bool openWebLink(const std::string& url) {
     return true;
   }
   if (!systemLinksAllowed()) {
-    engine::log::line("link not opened (no window to open it from): " + url);
+    engine::log::warning("link not opened (no window to open it from): " + url);
     return false;
   }
   if (SDL_OpenURL(url.c_str()) != 0) {
-    engine::log::line(std::string("cannot open link: ") + SDL_GetError());
+    engine::log::warning(std::string("cannot open link: ") + SDL_GetError());
     return false;
   }
   return true;
@@ -53,7 +53,7 @@ bool openMailLink(const std::string& url) {
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
   if (lower != "mailto:" || !clean || url.size() <= 7) {
-    engine::log::line("not a mail link, not opened: " + url);
+    engine::log::warning("not a mail link, not opened: " + url);
     return false;
   }
   if (handler()) {
@@ -61,7 +61,7 @@ bool openMailLink(const std::string& url) {
     return true;
   }
   if (SDL_OpenURL(url.c_str()) != 0) {
-    engine::log::line(std::string("cannot open link: ") + SDL_GetError());
+    engine::log::warning(std::string("cannot open link: ") + SDL_GetError());
     return false;
   }
   return true;

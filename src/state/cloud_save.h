@@ -8,7 +8,8 @@ namespace state {
 class CloudSave {
  public:
   virtual ~CloudSave() = default;
-  // Stores a copy of the whole record; does nothing while the service is signed out. Must not throw.
+  // Stores a copy of the whole record; the service decides what to do while signed out, and
+  // without a service it does nothing. Must not throw.
   virtual void saveSnapshot(const SaveValue& record) = 0;
 };
 

@@ -38,6 +38,8 @@ Global::Global() : engine::Node("Global") {
 }
 
 Global::~Global() {
+  // Quitting waits for the last save.
+  waitForSaves();
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -77,7 +79,17 @@ bool Global::is_desktop() {
   return p == "Windows" || p == "OSX" || p == "X11";
 }
 
+namespace {
+std::string& platformOverride() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+void Global::setPlatformName(std::string name) { platformOverride() = std::move(name); }
+
 std::string Global::platformName() {
+  if (!platformOverride().empty()) return platformOverride();
   std::string sdl = SDL_GetPlatform();
   if (sdl == "Linux" || sdl == "FreeBSD" || sdl == "OpenBSD" || sdl == "NetBSD") return "X11";
   if (sdl == "Mac OS X") return "OSX";
@@ -97,6 +109,7 @@ void Global::ready() {
 }
 
 void Global::process(double) {
+  logFailedWrites();
   // The save record is read on the frame after start, once the main scene has registered itself.
   if (saveLoaded_) return;
   saveLoaded_ = true;

@@ -14,6 +14,7 @@
 #include "state/save_container.h"
 #include "state/save_files.h"
 #include "state/save_record.h"
+#include "state/save_writer.h"
 
 namespace game {
 class Game;
@@ -129,14 +130,20 @@ class Global : public engine::Node {
   // Reads the record from the files (main, temporary, legacy), migrates it, completes it against
   // the catalogue and saves it; with no usable file, starts a fresh record.
   void load_save();
-  // Pushes the cloud copy, then writes the temporary file and the main file. An empty record is
-  // not written; a failed write is logged and the game goes on.
+  // Pushes the cloud copy, seals the record and hands it to the save writer, which writes the
+  // temporary file and the main file on its own thread. An empty record is not written; a failed
+  // write is logged (on a later frame) and the game goes on.
   void save();
+  // Waits until every save handed over is on disk, and logs the writes that failed. Reading and
+  // deleting the files wait first; so does the end of the run.
+  void waitForSaves();
 
   // True on Windows, macOS and Linux.
   static bool is_desktop();
   // "X11", "Windows", "OSX", "Android", "iOS" or the platform's own name.
   static std::string platformName();
+  // Makes platformName() answer `name` ("" gives the system's back): tests play a phone.
+  static void setPlatformName(std::string name);
   // One line to the program's log.
   static void debug_log(const std::string& message);
 
@@ -152,7 +159,14 @@ class Global : public engine::Node {
   // Puts the notice on the GUI, or keeps it here while there is none.
   void leavePendingMessage(const std::string& message, const std::string& title);
 
+  // Logs the writes that failed since the last look.
+  void logFailedWrites();
+
   bool saveLoaded_ = false;
+  // Set by the steps of a load that change the record or need it written back.
+  bool loadChanged_ = false;
+  // Declared last: destroyed first, so the last save is written while the rest still stands.
+  SaveWriter saveWriter_;
   // Reads of the files within one load_save; bounds the re-reads when the files cannot be replaced.
   int loadPasses_ = 0;
 };

@@ -78,7 +78,11 @@ void Global::reset_save() {
   save();
 }
 
-void Global::remove_save() { removeStoredRecord(savePaths()); }
+void Global::remove_save() {
+  // A write still running would bring a file back.
+  waitForSaves();
+  removeStoredRecord(savePaths());
+}
 
 void Global::leavePendingMessage(const std::string& message, const std::string& title) {
   // The interface picks it up when it shows its start notices.
@@ -127,16 +131,19 @@ void Global::patch_save() {
 
 void Global::load_save() {
   loadPasses_ = 0;
+  loadChanged_ = false;
   loadFromFiles();
 }
 
 void Global::loadFromFiles() {
   if (++loadPasses_ > MAX_LOAD_PASSES) {
-    debug_log("save files cannot be replaced; going on with a fresh record");
+    engine::log::error("save files cannot be replaced; going on with a fresh record");
     init_save();
     return;
   }
 
+  // The files must hold the newest record before they are read.
+  waitForSaves();
   StoredRecord stored = openStoredRecord(savePaths(), savePassphrases, true);
   if (stored.noFiles) {
     debug_log("no save file yet: a fresh record");
@@ -145,18 +152,20 @@ void Global::loadFromFiles() {
     return;
   }
   if (!stored.ok()) {
-    debug_log("ERROR OPENING SAVEGAME " + std::to_string(saveErrorCode(stored.error)) + " (" +
+    engine::log::error("ERROR OPENING SAVEGAME " + std::to_string(saveErrorCode(stored.error)) + " (" +
               saveErrorText(stored.error) + ")");
-    debug_log("Assuming hasn't played");
+    engine::log::warning("Assuming hasn't played");
     init_save();
     save();
     return;
   }
   savegame.replaceRecord(std::move(stored.record));
+  // A record from the temporary file or sealed with the legacy passphrase is written back.
+  if (stored.source != SaveSource::Main) loadChanged_ = true;
 
   const SaveValue& version = savegame.get_save_var("version");
   if (!version.is_number()) {
-    debug_log("savegame.version not detected");
+    engine::log::warning("savegame.version not detected");
     patch_save();
     return;
   }
@@ -168,31 +177,62 @@ void Global::loadFromFiles() {
     loadFromFiles();
     return;
   }
-  if (v < SAVEGAME_VERSION) patch_save();
+  if (v < SAVEGAME_VERSION) {
+    loadChanged_ = true;
+    patch_save();
+  }
 
   // Completion: every pack and file of the catalogue gets an entry; entries of levels that are no
   // longer shipped stay, so progress survives a level coming back.
   SaveValue none;
-  if (!savegame.get_save_var("levelProgress", none).is_object())
+  if (!savegame.get_save_var("levelProgress", none).is_object()) {
     savegame.set_save_var("levelProgress", SaveValue::object(), false);
+    loadChanged_ = true;
+  }
   SaveValue& progress = savegame.get_save_var("levelProgress", none);
   for (const auto& [pack, files] : levelFiles) {
     SaveValue& entries = progress[pack];
-    if (!entries.is_object()) entries = SaveValue::object();
-    for (const auto& file : files)
-      if (!entries.contains(file)) entries[file] = freshProgressEntry();
+    if (!entries.is_object()) {
+      entries = SaveValue::object();
+      loadChanged_ = true;
+    }
+    for (const auto& file : files) {
+      if (entries.contains(file)) continue;
+      entries[file] = freshProgressEntry();
+      loadChanged_ = true;
+    }
   }
 
-  if (!savegame.get_save_var("ratedGame").is_number_integer()) savegame.set_save_var("ratedGame", -1, false);
-  save();
+  if (!savegame.get_save_var("ratedGame").is_number_integer()) {
+    savegame.set_save_var("ratedGame", -1, false);
+    loadChanged_ = true;
+  }
+  // A start that changed nothing leaves the files alone, unless the temporary file is not the
+  // twin of the main file (lost or cut off by a power loss): then both are written again.
+  if (loadChanged_ || !storedFilesMatch(savePaths())) save();
 }
 
 void Global::save() {
   const SaveValue& record = savegame.record();
-  if (record.empty()) return;
+  if (record.empty() || savegame.savesHeld()) return;
   auto shared = record.find("sharedShapshotEnabled");
   if (cloudSave && shared != record.end() && *shared == true) cloudSave->saveSnapshot(record);
-  writeStoredRecord(savePaths(), record, savePassphrases.current);
+  // Sealed here, so the writer never touches the record while the game changes it.
+  SealedBytes sealed = sealValue(record, savePassphrases.current);
+  if (!sealed.ok()) {
+    engine::log::error(writeErrorLine(sealed.error));
+    return;
+  }
+  saveWriter_.submit(savePaths(), std::move(sealed.bytes));
+}
+
+void Global::waitForSaves() {
+  saveWriter_.wait();
+  logFailedWrites();
+}
+
+void Global::logFailedWrites() {
+  for (SaveError error : saveWriter_.takeErrors()) engine::log::error(writeErrorLine(error));
 }
 
 }  // namespace state

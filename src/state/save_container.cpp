@@ -207,7 +207,20 @@ FileBytes readContainerFile(const std::string& path) {
   return {std::move(bytes), SaveError::None};
 }
 
-SaveError writeFileDurably(const std::string& path, std::string_view bytes) {
+namespace {
+
+// The data of a new file on disk, with what is needed to read it back (its size); the file's
+// other metadata (times) may wait.
+bool syncData(int fd) {
+#ifdef __APPLE__
+  return ::fsync(fd) == 0;
+#else
+  return ::fdatasync(fd) == 0;
+#endif
+}
+
+// Writes "<path>.new" (flushed to disk when `flush`) and renames it over the file.
+SaveError replaceThroughSibling(const std::string& path, std::string_view bytes, bool flush) {
   if (path.empty()) return SaveError::NoDataFolder;
   std::string sibling = path + NEW_SUFFIX;
   // O_NONBLOCK: a FIFO left in the sibling's place fails here instead of waiting for a reader.
@@ -215,14 +228,23 @@ SaveError writeFileDurably(const std::string& path, std::string_view bytes) {
   if (fd < 0) return SaveError::WriteFailed;
   SaveError error = SaveError::None;
   if (!writeAll(fd, bytes)) error = SaveError::WriteFailed;
-  else if (::fsync(fd) != 0) error = SaveError::SyncFailed;
+  else if (flush && !syncData(fd)) error = SaveError::SyncFailed;
   if (::close(fd) != 0 && error == SaveError::None) error = SaveError::WriteFailed;
   if (error == SaveError::None && ::rename(sibling.c_str(), path.c_str()) != 0) error = SaveError::RenameFailed;
-  if (error != SaveError::None) {
-    ::unlink(sibling.c_str());
-    return error;
-  }
+  if (error != SaveError::None) ::unlink(sibling.c_str());
+  return error;
+}
+
+}  // namespace
+
+SaveError writeFileDurably(const std::string& path, std::string_view bytes) {
+  SaveError error = replaceThroughSibling(path, bytes, true);
+  if (error != SaveError::None) return error;
   return syncFolderOf(path) ? SaveError::None : SaveError::SyncFailed;
+}
+
+SaveError replaceFile(const std::string& path, std::string_view bytes) {
+  return replaceThroughSibling(path, bytes, false);
 }
 
 SaveError removeFileDurably(const std::string& path) {

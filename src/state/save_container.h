@@ -112,6 +112,9 @@ FileBytes readContainerFile(const std::string& path);
 // Replaces the file so that a crash at any moment leaves either the old or the new content:
 // writes "<path>.new", flushes it to disk, renames it over the file and flushes the folder.
 SaveError writeFileDurably(const std::string& path, std::string_view bytes);
+// Replaces the file through "<path>.new" and a rename without flushing anything: a crash of the
+// program leaves the old or the new content whole, a power loss may leave neither.
+SaveError replaceFile(const std::string& path, std::string_view bytes);
 // Deletes the file and flushes the folder; a file that is already gone is no error.
 SaveError removeFileDurably(const std::string& path);
 

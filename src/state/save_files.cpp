@@ -33,7 +33,7 @@ StoredRecord openStoredRecord(const SavePaths& paths, const SavePassphrases& pas
       if (restoreMain) {
         // The temporary file is whole, so its bytes are the record the last save meant to write.
         SaveError copied = writeFileDurably(paths.main, tempFile.bytes);
-        if (copied != SaveError::None) engine::log::line(writeErrorLine(copied));
+        if (copied != SaveError::None) engine::log::error(writeErrorLine(copied));
       }
       return {std::move(temp.value), SaveSource::Temporary, SaveError::None};
     }
@@ -51,14 +51,28 @@ std::string writeErrorLine(SaveError error) {
   return "ERROR WRITING SAVEGAME" + std::to_string(saveErrorCode(error)) + " (" + saveErrorText(error) + ")";
 }
 
+SaveError writeSealedRecord(const SavePaths& paths, std::string_view sealed) {
+  // The temporary file only has to be whole after a crash of the program: the main file is read
+  // first and is flushed, so it alone carries the guarantee against a power loss.
+  SaveError error = replaceFile(paths.temp, sealed);
+  // The main file is touched only once the temporary file holds the record.
+  if (error == SaveError::None) error = writeFileDurably(paths.main, sealed);
+  return error;
+}
+
 SaveError writeStoredRecord(const SavePaths& paths, const SaveValue& record, std::string_view passphrase) {
   SealedBytes sealed = sealValue(record, passphrase);
   SaveError error = sealed.error;
-  if (error == SaveError::None) error = writeFileDurably(paths.temp, sealed.bytes);
-  // The main file is touched only once the temporary file holds the record.
-  if (error == SaveError::None) error = writeFileDurably(paths.main, sealed.bytes);
-  if (error != SaveError::None) engine::log::line(writeErrorLine(error));
+  if (error == SaveError::None) error = writeSealedRecord(paths, sealed.bytes);
+  if (error != SaveError::None) engine::log::error(writeErrorLine(error));
   return error;
+}
+
+bool storedFilesMatch(const SavePaths& paths) {
+  FileBytes main = readContainerFile(paths.main);
+  if (!main.ok()) return false;
+  FileBytes temp = readContainerFile(paths.temp);
+  return temp.ok() && temp.bytes == main.bytes;
 }
 
 SaveError removeStoredRecord(const SavePaths& paths) {
@@ -66,7 +80,7 @@ SaveError removeStoredRecord(const SavePaths& paths) {
   for (const std::string* path : {&paths.main, &paths.temp}) {
     SaveError e = removeFileDurably(*path);
     if (e == SaveError::None) continue;
-    engine::log::line("save file cannot be deleted: " + *path + " (" + saveErrorText(e) + ")");
+    engine::log::error("save file cannot be deleted: " + *path + " (" + saveErrorText(e) + ")");
     if (first == SaveError::None) first = e;
   }
   return first;

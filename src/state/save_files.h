@@ -48,10 +48,16 @@ StoredRecord openStoredRecord(const SavePaths& paths, const SavePassphrases& pas
 // The log line of a failed write: "ERROR WRITING SAVEGAME", the code, and its text in brackets.
 std::string writeErrorLine(SaveError error);
 
-// Writes the record into the temporary file, then replaces the main file with the same bytes, each
-// step flushed to disk first. A failure logs writeErrorLine and is returned; when the temporary
-// file fails, the main file is left as it was.
+// Writes sealed record bytes into the temporary file, then replaces the main file with the same
+// bytes; only the main file is flushed to disk (docs/saves.md says why that is enough). Logs
+// nothing; when the temporary file fails, the main file is left as it was.
+SaveError writeSealedRecord(const SavePaths& paths, std::string_view sealed);
+
+// Seals the record and writes it with writeSealedRecord. A failure logs writeErrorLine and is returned.
 SaveError writeStoredRecord(const SavePaths& paths, const SaveValue& record, std::string_view passphrase);
+
+// True when both files can be read and hold the same bytes.
+bool storedFilesMatch(const SavePaths& paths);
 
 // Deletes both files; a failure is logged and the first one returned.
 SaveError removeStoredRecord(const SavePaths& paths);

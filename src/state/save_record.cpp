@@ -31,7 +31,7 @@ bool SaveRecord::has(const std::string& key) const { return record_.contains(key
 
 bool SaveRecord::replaceRecord(SaveValue record) {
   if (!record.is_object()) {
-    engine::log::line(std::string("save record refused: not a dictionary but ") + record.type_name());
+    engine::log::warning(std::string("save record refused: not a dictionary but ") + record.type_name());
     return false;
   }
   record_ = std::move(record);
@@ -39,7 +39,7 @@ bool SaveRecord::replaceRecord(SaveValue record) {
 }
 
 void SaveRecord::save() {
-  if (saveHook_) saveHook_();
+  if (saveHook_ && !held_) saveHook_();
 }
 
 void SaveRecord::erase(const std::string& key) {

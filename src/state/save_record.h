@@ -48,12 +48,18 @@ class SaveRecord {
   // Runs the save hook, if any. The hook writes the record to disk; it must not throw.
   void save();
 
+  // While held, save() writes nothing: a replay plays under its own settings, which must never
+  // reach the player's files.
+  void holdSaves(bool held) { held_ = held; }
+  bool savesHeld() const { return held_; }
+
   // The function that `save` runs; an empty function saves nothing.
   void setSaveHook(std::function<void()> hook) { saveHook_ = std::move(hook); }
 
  private:
   SaveValue record_;
   std::function<void()> saveHook_;
+  bool held_ = false;
 };
 
 }  // namespace state

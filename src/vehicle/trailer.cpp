@@ -100,7 +100,7 @@ void Trailer::setAxles(const std::string& type) {
     }
     ANGULAR_RESISTANCE = s->angularResistance;
   } else {
-    engine::log::line("ERROR:UNKNOWN AXLES SCHEME: " + type);
+    engine::log::error("ERROR:UNKNOWN AXLES SCHEME: " + type);
   }
 
   // The mean of the leading run of visible pictures (every scheme shows a leading run).

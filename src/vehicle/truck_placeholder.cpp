@@ -36,7 +36,7 @@ std::string TruckPlaceholder::editorUpdate() {
   if (!isTrailerSize(trailerSize_20_28_35_40_45_48_53_100_13_7_1)) setTrailerSize(trailerSize_20_28_35_40_45_48_53_100_13_7_1);
   AxleLetterFix fix = fixAxleLetter(trailerSize_20_28_35_40_45_48_53_100_13_7_1, trailerAxlesType);
   trailerAxlesType = fix.letter;
-  if (!fix.message.empty()) engine::log::line(fix.message);
+  if (!fix.message.empty()) engine::log::warning(fix.message);
   return fix.message;
 }
 

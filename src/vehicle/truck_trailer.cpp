@@ -71,13 +71,13 @@ void TruckTrailer::build() {
 
 void TruckTrailer::setupByPlaceholder(TruckPlaceholder* truckPH) {
   if (setUp_) {
-    engine::log::line("truckTrailer: already set up, ignored");
+    engine::log::warning("truckTrailer: already set up, ignored");
     return;
   }
   setUp_ = true;
   TruckPlaceholder fallback;
   const TruckPlaceholder& ph = truckPH ? *truckPH : fallback;
-  if (!truckPH) engine::log::line("truckTrailer: no placeholder, default rig");
+  if (!truckPH) engine::log::warning("truckTrailer: no placeholder, default rig");
   // The scene is authored at twice the level's scale; whatever transform the level copied from
   // the placeholder, the rig keeps its own scale, and the bodies already in the world follow.
   scale = {RIG_SCALE, RIG_SCALE};
@@ -85,7 +85,7 @@ void TruckTrailer::setupByPlaceholder(TruckPlaceholder* truckPH) {
   // 1. The truck.
   int type = ph.truckType;
   if (type < TRUCK_1 || type > TRUCK_6) {
-    engine::log::line("truckTrailer: unknown truck type " + std::to_string(type) + ", using 1");
+    engine::log::warning("truckTrailer: unknown truck type " + std::to_string(type) + ", using 1");
     type = TRUCK_1;
   }
   std::unique_ptr<Truck> truck = Truck::instantiate(type);
@@ -96,7 +96,7 @@ void TruckTrailer::setupByPlaceholder(TruckPlaceholder* truckPH) {
   // 2. Size and letter.
   int size = ph.trailerSize_20_28_35_40_45_48_53_100_13_7_1;
   if (!isTrailerSize(size)) {
-    engine::log::line("truckTrailer: unsupported trailer size " + std::to_string(size) + ", using 53");
+    engine::log::warning("truckTrailer: unsupported trailer size " + std::to_string(size) + ", using 53");
     size = FALLBACK_TRAILER_SIZE;
   }
   const std::string letter = ph.trailerAxlesType;

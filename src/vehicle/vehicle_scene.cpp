@@ -83,12 +83,12 @@ const json& member(const json& j, const char* key) {
 json parseScene(const std::string& src, const std::string& where) {
   json j = json::parse(src, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    engine::log::line("Vehicle scene " + where + ": not a JSON object, defaults used");
+    engine::log::warning("Vehicle scene " + where + ": not a JSON object, defaults used");
     return json::object();
   }
   int version = integer(j, "version", 0);
   if (version != SCENE_VERSION)
-    engine::log::line("Vehicle scene " + where + ": version " + std::to_string(version) + ", expected " +
+    engine::log::warning("Vehicle scene " + where + ": version " + std::to_string(version) + ", expected " +
                       std::to_string(SCENE_VERSION) + "; reading it anyway");
   return j;
 }
@@ -136,12 +136,12 @@ TruckScene parseTruckScene(const std::string& src, const std::string& where) {
   t.chassisRear = num(ch, "rear", t.chassisRear);
   t.chassisHalfWidth = num(ch, "halfWidth", t.chassisHalfWidth);
   if (!(t.cabFront > t.cabRear) || !(t.cabHalfWidth > 0.0)) {
-    engine::log::line("Vehicle scene " + where + ": broken cab, defaults used");
+    engine::log::warning("Vehicle scene " + where + ": broken cab, defaults used");
     TruckScene d;
     t.cabRear = d.cabRear, t.cabFront = d.cabFront, t.cabHalfWidth = d.cabHalfWidth;
   }
   if (!(t.cabRear > t.chassisRear) || !(t.chassisHalfWidth > 0.0)) {
-    engine::log::line("Vehicle scene " + where + ": broken chassis, defaults used");
+    engine::log::warning("Vehicle scene " + where + ": broken chassis, defaults used");
     TruckScene d;
     t.chassisRear = d.chassisRear, t.chassisHalfWidth = d.chassisHalfWidth;
   }
@@ -188,7 +188,7 @@ TrailerScene parseTrailerScene(const std::string& src, const std::string& where,
   t.rear = num(box, "rear", t.rear);
   t.halfWidth = num(box, "halfWidth", t.halfWidth);
   if (!(t.front > t.rear) || !(t.halfWidth > 0.0)) {
-    engine::log::line("Vehicle scene " + where + ": broken box, defaults used");
+    engine::log::warning("Vehicle scene " + where + ": broken box, defaults used");
     TrailerScene d = defaultTrailerScene(feet);
     t.front = d.front, t.rear = d.rear, t.halfWidth = d.halfWidth;
   }
@@ -215,7 +215,7 @@ TrailerScene parseTrailerScene(const std::string& src, const std::string& where,
 RigScene loadRigScene() {
   auto src = readScene(RIG_SCENE_PATH);
   if (!src) {
-    engine::log::line(std::string("Vehicle scene ") + RIG_SCENE_PATH + ": missing, defaults used");
+    engine::log::warning(std::string("Vehicle scene ") + RIG_SCENE_PATH + ": missing, defaults used");
     return RigScene{};
   }
   return parseRigScene(*src, RIG_SCENE_PATH);
@@ -225,7 +225,7 @@ TruckScene loadTruckScene(int truckType) {
   const std::string path = truckScenePath(truckType);
   auto src = readScene(path);
   if (!src) {
-    engine::log::line("Vehicle scene " + path + ": missing, defaults used");
+    engine::log::warning("Vehicle scene " + path + ": missing, defaults used");
     return TruckScene{};
   }
   return parseTruckScene(*src, path);
@@ -237,7 +237,7 @@ TrailerScene loadTrailerScene(int feet) {
   const std::string sizeName = path.substr(std::string("Resources/").size());
   auto src = readScene(path);
   if (!src) {
-    engine::log::line("Vehicle scene " + path + ": missing, defaults used");
+    engine::log::warning("Vehicle scene " + path + ": missing, defaults used");
     TrailerScene t = defaultTrailerScene(feet);
     t.sizeName = sizeName;
     return t;

@@ -10,8 +10,6 @@ namespace windows {
 namespace {
 constexpr engine::Color STAR{1.0f, 0.82f, 0.2f, 1.0f};
 constexpr engine::Color STAR_EDGE{0.45f, 0.3f, 0.05f, 1.0f};
-// The size a star asks for in a container, interface units.
-constexpr double STAR_SIZE = 40.0;
 // Inner points of the star, as a fraction of the outer radius.
 constexpr double INNER = 0.45;
 
@@ -28,7 +26,7 @@ std::vector<engine::Vec2> starPoints(engine::Vec2 c, double outer) {
 
 HudStar::HudStar(std::string name) : engine::Control(std::move(name)) { mouseFilter = engine::MouseFilter::Ignore; }
 
-engine::Vec2 HudStar::contentMinSize() const { return {STAR_SIZE, STAR_SIZE}; }
+engine::Vec2 HudStar::contentMinSize() const { return {minSide, minSide}; }
 
 void HudStar::draw(engine::Canvas& canvas) {
   engine::Vec2 c = size() * 0.5;

@@ -13,6 +13,8 @@ class HudStar : public engine::Control {
   explicit HudStar(std::string name);
   // Scale of the picture about its centre.
   double texScale = 1.0;
+  // The side it asks for at least, interface units; the HUD's small stars ask for less.
+  double minSide = 40.0;
   engine::Vec2 contentMinSize() const override;
   void draw(engine::Canvas& canvas) override;
 };

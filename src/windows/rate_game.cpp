@@ -1,7 +1,9 @@
 #include "windows/rate_game.h"
 
 #include "engine/scene_tree.h"
-#include "services/store_review.h"
+#include "game/game.h"
+#include "services/gps.h"
+#include "services/platform.h"
 #include "state/global.h"
 #include "windows/hud_star.h"
 #include "windows/window_style.h"
@@ -88,7 +90,7 @@ void RateGame::onStarPressed(int k) {
   if (auto* g = state::Global::instance()) g->set_save_var("ratedGame", rating);
   if (rating >= REVIEW_FROM) {
     message->setText("Thank you!");
-    services::storeReview().requestReview();
+    request_review();
     engine::SceneTree* t = tree();
     if (!t) return;
     engine::Weak<RateGame> self(this);
@@ -99,6 +101,16 @@ void RateGame::onStarPressed(int k) {
   }
   message->setText("Thank you! Tell us what would make it better.");
   enableFeedback(true);
+}
+
+void RateGame::request_review() {
+  if (auto* g = state::Global::instance()) g->save();
+  if (auto* appStore = services::platform().appStoreReview) {
+    appStore->requestReview();
+    return;
+  }
+  game::Game* game = state::Global::instance() ? state::Global::get().game.get() : nullptr;
+  if (services::GPS* gps = game ? game->gps.get() : nullptr) gps->requestReviewInfo();
 }
 
 void RateGame::onFeedbackPressed() {

@@ -37,6 +37,9 @@ class RateGame : public WindowBase {
   // Records the opening time, then fades in.
   void open() override;
   void onStarPressed(int k);
+  // The store's review: the App Store module's prompt where there is one, else the games
+  // service's review flow; on a desktop neither is there and nothing happens.
+  void request_review();
   void onFeedbackPressed();
   void onLaterPressed();
   void goBack() override { onLaterPressed(); }

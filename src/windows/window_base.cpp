@@ -37,6 +37,8 @@ WindowBase::WindowBase(std::string name) : engine::Control(std::move(name)) {
   windowPanel = add(std::make_unique<Card>());
   setOpacity(0.0);
   setVisible(false);
+  // The content is laid out and its text measured when the window first opens.
+  setLayoutDeferred(true);
 }
 
 void WindowBase::plainPanel(engine::Color backdrop) {
@@ -57,6 +59,7 @@ void WindowBase::enterTree() {
 }
 
 void WindowBase::open() {
+  setLayoutDeferred(false);
   layoutFor(screenRatio());
   closing_ = false;
   setVisible(true);

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/log.h"
 #include "engine/input.h"
 #include "engine/interface_layer.h"
 #include "engine/scene_tree.h"
 #include "engine/timer.h"
 #include "game/game.h"
+#include "services/game_center.h"
+#include "services/gps.h"
 #include "state/gamepad_bindings.h"
 #include "state/global.h"
 #include "windows/popup_window.h"
@@ -176,6 +179,7 @@ WindowSettings::WindowSettings() : WindowBase("windowSettings") {
     if (flag("mute", false)) muted.emit();
   });
   haptic->pressed.connect([this] { toggle("haptic", true); });
+  signIn->pressed.connect([this] { onSignInPressed(); });
   resetBtn->pressed.connect([this] { onResetProgress(); });
   aboutBtn->pressed.connect([this] { showAbout(); });
   licenceBtn->pressed.connect([this] { linkRequested.emit(state::Global::EULA_URL()); });
@@ -236,6 +240,7 @@ void WindowSettings::announceLayoutTwice() {
 void WindowSettings::open() {
   upd();
   WindowBase::open();
+  refresh();
   announceLayout();
 }
 
@@ -384,7 +389,7 @@ bool WindowSettings::offerEntry(state::SaveValue entry) {
   for (const auto& e : gamepad_setup) {
     const std::string had = gamepadEntryName(e);
     if (had == name || had == name + "+" || had == name + "-") {
-      state::Global::debug_log("Invalid: Already exists");
+      engine::log::warning("Invalid: Already exists");
       return false;
     }
   }
@@ -449,16 +454,66 @@ void WindowSettings::refreshPanel() {
   }
 }
 
-void WindowSettings::process(double dt) {
-  WindowBase::process(dt);
+void WindowSettings::ready() {
+  WindowBase::ready();
+  updateSignedIn();
+}
+
+void WindowSettings::updateSignedIn() {
+  state::Global* g = global();
+  game::Game* game = g ? g->game.get() : nullptr;
+  if (!game) {
+    // The game node registers itself after the interface has started.
+    if (engine::SceneTree* t = tree()) {
+      engine::Weak<WindowSettings> self(this);
+      t->createTimer(SIGN_IN_RETRY, false, true, this)->timeout.connect([self] {
+        if (auto* w = self.get()) w->updateSignedIn();
+      });
+    }
+    return;
+  }
+  const std::string platform = state::Global::platformName();
+  if (platform == "iOS") {
+    services::GameCenter* gc = game->gameCenter.get();
+    signIn->setText(gc && gc->is_signed_in() ? "GAME CENTER SIGN OUT" : "GAME CENTER SIGN IN");
+    return;
+  }
+  if (platform != "Android") return;
+  services::GPS* gps = game->gps.get();
+  if (gps && listenedGps_.get() != gps) {
+    listenedGps_ = gps;
+    gps->signedInChanged.connect([this] { updateSignedIn(); }, engine::CONNECT_DEFAULT, this);
+  }
+  // Without the games service there is nothing to sign in to.
+  const bool shown = gps && gps->hasGamesService();
+  if (signIn->visible != shown) {
+    signIn->visible = shown;
+    announceLayout();
+  }
+  signIn->setText(gps && gps->is_signed_in() ? "GOOGLE PLAY SIGN OUT" : "GOOGLE PLAY SIGN IN");
+}
+
+void WindowSettings::onSignInPressed() {
+  if (state::Global::platformName() != "Android") return;
+  state::Global* g = global();
+  game::Game* game = g ? g->game.get() : nullptr;
+  if (services::GPS* gps = game ? game->gps.get() : nullptr) gps->toggleSignIn();
+}
+
+void WindowSettings::process(double) {
   if (layoutNextFrame_) {
     layoutNextFrame_ = false;
     announceLayout();
   }
+  if (gamepad_setup_active) captureAxes();
+  // A closed window shows nothing, and open() brings it up to date before it shows.
+  if (isOpen()) refresh();
+}
+
+void WindowSettings::refresh() {
   const std::string platform = state::Global::platformName();
   tapToChange->visible = platform == "Android" || platform == "iOS" || platform == "X11";
   tapToChange->setFontSize(screenRatio() < 1.0 ? 54 : 32);
-  if (gamepad_setup_active) captureAxes();
   if (gamepadPanelShown()) refreshPanel();
   // The scheme label follows pads that come and go.
   SchemeLabel l = schemeLabel(mode(), engine::Input::get().gamepadNames(), state::Global::is_desktop(), schemeText_);

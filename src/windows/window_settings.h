@@ -15,6 +15,10 @@
 #include "state/save_record.h"
 #include "windows/window_base.h"
 
+namespace services {
+class GPS;
+}
+
 namespace windows {
 
 class PopupWindow;
@@ -56,6 +60,8 @@ class WindowSettings : public WindowBase {
   // Steps of the capture, in binding order.
   static constexpr const char* STEP_WORDS[4] = {"LEFT", "RIGHT", "FORWARD", "REVERSE"};
   // An axis pushed past this offers itself; it must come back inside the rest zone to offer again.
+  // Game seconds between looks for the game node while it is not there yet.
+  static constexpr double SIGN_IN_RETRY = 0.5;
   static constexpr double AXIS_OFFER = 0.5;
   static constexpr double AXIS_REST = 0.2;
   // A button counts only while the axis of the same index is this still (a trigger that is both).
@@ -121,6 +127,10 @@ class WindowSettings : public WindowBase {
   void closeGamepadPanel();
   void onResetProgress();
   void showAbout();
+  // Sets the sign-in row from the phone's player service; retries every 0.5 s until the game
+  // node is there, and follows the games service's sign-in results from then on.
+  void updateSignedIn();
+  void onSignInPressed();
   // Offers one captured entry; false when refused or not capturing.
   bool offerEntry(state::SaveValue entry);
   bool gamepadPanelShown() const { return gamepadPanel->visible; }
@@ -128,7 +138,10 @@ class WindowSettings : public WindowBase {
   static bool flag(const std::string& key, bool fallback);
   static std::string mode();
 
+  void ready() override;
   void process(double dt) override;
+  // Rows, scheme label and panel as the record and the pads are now.
+  void refresh();
   void input(const engine::InputEvent& event) override;
 
  protected:
@@ -143,6 +156,8 @@ class WindowSettings : public WindowBase {
   void refreshRows();
   std::string schemeText_;
   bool layoutNextFrame_ = false;
+  // The games-service node whose sign-in results the row follows.
+  engine::Weak<services::GPS> listenedGps_;
 };
 
 }  // namespace windows

@@ -85,7 +85,8 @@ TEST(InputScript, BadLinesNameFileAndLine) {
       {R"({"frame":1.5,"quit":true})", "\"frame\" must be a whole number of 0 or more"},
       {R"({"frame":"1","quit":true})", "\"frame\" must be a whole number of 0 or more"},
       {R"({"frame":1})",
-       "no event (expected one of action, key, touch, drag, mouse, wheel, axis, button, resize, back, quit, gamepad)"},
+       "no event (expected one of action, key, touch, drag, motion, mouse, wheel, axis, button, resize, back, quit, "
+       "gamepad, dt)"},
       {R"({"frame":1,"key":"Space","touch":0})", "more than one event (\"key\" and \"touch\")"},
       {R"({"frame":1,"action":"ui_up","presed":true})", "unknown field \"presed\" for \"action\""},
       {R"({"frame":1,"action":""})", "\"action\" must be an action name"},

@@ -38,6 +38,14 @@ TEST(Options, GoodArgumentVectors) {
       {{"--input", "in.jsonl"}, [](const Options& o) { return o.inputFile == "in.jsonl"; }},
       {{"--screenshot", "out.png"}, [](const Options& o) { return o.screenshotFile == "out.png"; }},
       {{"--resources", "/r"}, [](const Options& o) { return o.resourcesDir == "/r"; }},
+      {{"--check-levels"}, [](const Options& o) { return o.checkLevels && o.checkFiles.empty(); }},
+      // The files after --check-levels are checked; the next option ends them.
+      {{"--check-levels", "a.tmj", "b c.tmj", "--resources", "/r"},
+       [](const Options& o) {
+         return o.checkFiles == std::vector<std::string>{"a.tmj", "b c.tmj"} && o.resourcesDir == "/r";
+       }},
+      {{"--level-file", "mine.tmj"}, [](const Options& o) { return o.levelFile == "mine.tmj" && !o.level; }},
+      {{"--log-level", "warning"}, [](const Options& o) { return o.logLevel == engine::log::Level::Warning; }},
       {{"--data-dir", "/d"}, [](const Options& o) { return o.dataDir == "/d"; }},
       {{"--log", "x.log"}, [](const Options& o) { return o.logFile == "x.log"; }},
       {{"--trace", "t.jsonl"}, [](const Options& o) { return o.traceFile == "t.jsonl"; }},
@@ -95,6 +103,8 @@ TEST(Options, UsageErrors) {
       {{"--level", "NORMAL/../../x", "0"}, "--level needs a pack inside the level folder, not \"NORMAL/../../x\""},
       {{"--level", "/etc", "0"}, "--level needs a pack inside the level folder, not \"/etc\""},
       {{"--headless=yes"}, "--headless takes no value"},
+      {{"--log-level", "debug"}, "--log-level needs info, warning or error, not \"debug\""},
+      {{"--level", "P", "0", "--level-file", "x.tmj"}, "--level and --level-file cannot be given together"},
   };
   for (const auto& c : cases) {
     auto r = parseCommandLine(c.args);
@@ -107,7 +117,7 @@ TEST(Options, UsageNamesEveryFlag) {
   std::string usage = usageText();
   for (const char* flag : {"--level", "--headless", "--frames", "--fps", "--size", "--input", "--trace",
                            "--screenshot", "--resources", "--data-dir", "--log", "--catalogue", "--save-dump",
-                           "--save-import", "--check-levels", "--sandbox", "--version", "--help"})
+                           "--save-import", "--check-levels", "--sandbox", "--version", "--help", "--level-file", "--log-level"})
     EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

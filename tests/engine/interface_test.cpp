@@ -239,6 +239,46 @@ TEST_F(Ui, LabelTextSizesAndFitting) {
   for (const auto& line : wrapText("Supercalifragilistic", 20, 40)) EXPECT_LE(Canvas::measureText(line, 20).x, 40);
 }
 
+TEST_F(Ui, DeferredLayoutWaitsAndThenMatchesAnEagerTwin) {
+  // Two cards with a column of labels; one defers its layout, as a window never opened does.
+  auto card = [&](const char* name) {
+    auto* panel = ui->make<Control>(name);
+    panel->setAnchors(0.25, 0.25, 0.75, 0.75);
+    auto* col = panel->make<VBoxContainer>("col");
+    col->setAnchors(0, 0, 1, 0);
+    return panel;
+  };
+  Control* eager = card("eager");
+  Control* lazy = card("lazy");
+  lazy->setLayoutDeferred(true);
+  auto fill = [](Control* panel) {
+    auto* col = static_cast<Control*>(panel->getNode("col"));
+    auto* title = col->make<Label>("title", "LEVEL FAILED");
+    title->setFontSize(40);
+    col->make<Label>("score", "0")->setFontSize(30);
+    // Changed after it was first made, as the results windows do before they open.
+    title->setText("LEVEL COMPLETE!");
+  };
+  fill(eager);
+  fill(lazy);
+  // The screen turns while the deferred card waits.
+  ui->setScreenSize({720, 1280});
+
+  auto* lazyTitle = static_cast<Control*>(lazy->getNode("col/title"));
+  EXPECT_TRUE(lazyTitle->layoutDeferred());
+  EXPECT_EQ(lazyTitle->size().x, 0) << "nothing in a deferred card is measured";
+
+  lazy->setLayoutDeferred(false);
+  EXPECT_FALSE(lazyTitle->layoutDeferred());
+  for (const char* path : {"", "col", "col/title", "col/score"}) {
+    SCOPED_TRACE(path);
+    auto* e = static_cast<Control*>(*path ? eager->getNode(path) : eager);
+    auto* l = static_cast<Control*>(*path ? lazy->getNode(path) : lazy);
+    expectRect(l->rect(), e->rect());
+  }
+  EXPECT_GT(lazyTitle->size().x, 0);
+}
+
 TEST_F(Ui, LongGermanAndRussianLabelsFitByCharacters) {
   struct Case {
     const char* name;

@@ -1,4 +1,6 @@
 // The same scripted scene gives bit-identical physics in two runs.
+#include <box2d/box2d.h>
+
 #include <cmath>
 
 #include "physics_fixture.h"
@@ -88,4 +90,18 @@ TEST(PhysicsDeterminism, TwoRunsOfOneScriptGiveTheSameState) {
 }
 
 }  // namespace
+
+// Box2D's step timers stay off: its profile reads zero after steps of a busy pile, which the
+// stock timers would have clocked (they cost a clock read each, a fifth of a frame).
+TEST_F(PhysicsTest, Box2dStepTimersAreOff) {
+  ASSERT_FALSE(PhysicsWorld::box2dTimers());
+  for (int i = 0; i < 60; ++i) boxBody("pile", {static_cast<double>(i % 8) * 30.0, static_cast<double>(i / 8) * 30.0});
+  frames(10);
+  const b2Profile& profile = world().box2d().GetProfile();
+  EXPECT_EQ(profile.step, 0.0f);
+  EXPECT_EQ(profile.solve, 0.0f);
+  EXPECT_EQ(profile.collide, 0.0f);
+  EXPECT_GT(world().box2d().GetContactCount(), 0) << "the pile touches, so the step had work to time";
+}
+
 }  // namespace engine::testing

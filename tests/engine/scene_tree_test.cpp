@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene_tree.h"
@@ -333,4 +334,146 @@ TEST(Tween, KilledOrOwnerFreedTweenStopsWriting) {
   tree.frame(0.5);
   EXPECT_EQ(a, aAtKill);
   EXPECT_EQ(b, bAfterFree);
+}
+
+namespace {
+
+// The probes of a tree whose process is on, in pre-order: the order a frame must process them in.
+void preOrder(const Node* n, std::vector<std::string>& out) {
+  if (dynamic_cast<const Probe*>(n) && n->wantsProcess()) out.push_back("process " + n->name());
+  for (const auto& c : n->children()) preOrder(c.get(), out);
+}
+
+std::vector<std::string> processedInOneFrame(SceneTree& tree, std::vector<std::string>& j) {
+  j.clear();
+  tree.frame(1.0 / 60.0);
+  std::vector<std::string> out;
+  for (const auto& line : j)
+    if (line.rfind("process ", 0) == 0) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+// The tree keeps a list of the nodes that process; after every kind of change the frame still
+// processes exactly the tree's pre-order, with plain nodes (which never process) in between.
+TEST(SceneTree, ProcessOrderFollowsTheTreeThroughEveryChange) {
+  SceneTree tree;
+  std::vector<std::string> j;
+  Node* root = tree.root();
+  auto* a = root->add(probe("a", j));
+  auto* plain = a->make<Node>("plain");
+  plain->add(probe("b", j))->add(probe("c", j));
+  a->add(probe("d", j));
+  auto* e = root->add(probe("e", j));
+  e->make<Node>("idle");
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  std::vector<std::unique_ptr<Node>> kept;
+  const std::vector<Change> changes = {
+      {"a deep child joins an early subtree", [&] { plain->getNode("b")->addChild(probe("b2", j)); }},
+      {"a subtree joins under a plain node", [&] { plain->add(probe("f", j))->add(probe("g", j)); }},
+      {"a subtree leaves", [&] { kept.push_back(plain->removeChild(plain->getNode("b"))); }},
+      {"it comes back elsewhere (reparented)", [&] { e->addChild(std::move(kept.back())); }},
+      {"a child moves to the front", [&] { e->moveChild(e->getNode("b"), 0); }},
+      {"a subtree moves to the end", [&] { root->moveChild(a, 1); }},
+      {"a subtree moves back to the front", [&] { root->moveChild(a, 0); }},
+      {"process switched off", [&] { a->setProcess(false); }},
+      {"and on again", [&] { a->setProcess(true); }},
+      {"a probe under a plain node goes", [&] { plain->getNode("f")->leaveTreeAndFree(); }},
+  };
+  std::vector<std::string> want;
+  preOrder(root, want);
+  ASSERT_EQ(processedInOneFrame(tree, j), want) << "before any change";
+  for (const Change& c : changes) {
+    c.apply();
+    want.clear();
+    preOrder(root, want);
+    EXPECT_EQ(processedInOneFrame(tree, j), want) << c.what;
+  }
+  // Every probe is listed; the plain nodes and the root left the list on their first frame.
+  EXPECT_EQ(tree.processingNodeCount(), want.size());
+  EXPECT_EQ(tree.physicsProcessingNodeCount(), want.size());
+}
+
+// A node's process may change the tree under the running pass: what joins after the running node
+// in tree order runs in this pass, what joins before it waits for the next, what leaves does not
+// run, and nothing else is skipped or run twice.
+TEST(SceneTree, NodesJoiningAndLeavingDuringAPass) {
+  struct Actor : Probe {
+    std::function<void(Actor&)> act;
+    using Probe::Probe;
+    void process(double dt) override {
+      Probe::process(dt);
+      if (auto f = std::exchange(act, nullptr)) f(*this);
+    }
+  };
+  auto actor = [](const std::string& n, std::vector<std::string>& j) { return std::make_unique<Actor>(n, &j); };
+  struct Case {
+    const char* what;
+    // What the actor "x" does in the first frame; the tree is p, x, n, then q with child r.
+    std::function<void(Actor& x, SceneTree& tree, std::vector<std::string>& j)> act;
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+  };
+  const std::vector<Case> cases = {
+      {"adds a child to itself", [](Actor& x, SceneTree&, auto& j) { x.addChild(probe("kid", j)); },
+       {"p", "x", "kid", "n", "q", "r"}, {"p", "x", "kid", "n", "q", "r"}},
+      {"adds a child to an earlier node", [](Actor&, SceneTree& t, auto& j) { t.root()->getNode("p")->addChild(probe("early", j)); },
+       {"p", "x", "n", "q", "r"}, {"p", "early", "x", "n", "q", "r"}},
+      {"adds a child to a later node", [](Actor&, SceneTree& t, auto& j) { t.root()->getNode("q")->addChild(probe("late", j)); },
+       {"p", "x", "n", "q", "r", "late"}, {"p", "x", "n", "q", "r", "late"}},
+      {"removes an earlier node", [](Actor&, SceneTree& t, auto&) { t.root()->getNode("p")->leaveTreeAndFree(); },
+       {"p", "x", "n", "q", "r"}, {"x", "n", "q", "r"}},
+      {"removes itself", [](Actor& x, SceneTree&, auto&) { x.leaveTreeAndFree(); },
+       {"p", "x", "n", "q", "r"}, {"p", "n", "q", "r"}},
+      {"queues a later subtree for freeing", [](Actor&, SceneTree& t, auto&) { t.root()->getNode("q")->queueFree(); },
+       {"p", "x", "n"}, {"p", "x", "n"}},
+      {"stops the next node's process", [](Actor&, SceneTree& t, auto&) { t.root()->getNode("n")->setProcess(false); },
+       {"p", "x", "q", "r"}, {"p", "x", "q", "r"}},
+      {"moves itself to the end", [](Actor& x, SceneTree& t, auto&) { t.root()->moveChild(&x, 3); },
+       {"p", "x", "n", "q", "r"}, {"p", "n", "q", "r", "x"}},
+      {"pauses the tree", [](Actor&, SceneTree& t, auto&) { t.setPaused(true); },
+       {"p", "x", "r"}, {"r"}},
+  };
+  for (const Case& c : cases) {
+    SceneTree tree;
+    std::vector<std::string> j;
+    tree.root()->add(probe("p", j));
+    auto* x = tree.root()->add(actor("x", j));
+    tree.root()->add(probe("n", j));
+    auto* q = tree.root()->add(probe("q", j));
+    q->add(probe("r", j))->pauseMode = PauseMode::Always;
+    x->act = [&](Actor& self) { c.act(self, tree, j); };
+    std::vector<std::string> first, second;
+    for (auto* out : {&first, &second})
+      for (const auto& line : processedInOneFrame(tree, j)) out->push_back(line.substr(8));
+    EXPECT_EQ(first, c.first) << c.what;
+    EXPECT_EQ(second, c.second) << c.what << ", next frame";
+  }
+}
+
+// A node whose class leaves process (or physics process) alone costs nothing after its first
+// frame, however many there are, and a switched-on flag does not bring it back.
+TEST(SceneTree, NodesThatDoNotProcessLeaveTheLists) {
+  SceneTree tree;
+  std::vector<std::string> j;
+  auto* many = tree.root()->make<Node>("many");
+  for (int i = 0; i < 500; ++i) many->make<Node>("n");
+  many->add(probe("p", j));
+  tree.frame(1.0 / 60.0);
+  EXPECT_EQ(tree.processingNodeCount(), 1u);
+  EXPECT_EQ(tree.physicsProcessingNodeCount(), 1u);
+
+  many->setProcess(false);
+  many->setProcess(true);
+  auto moved = tree.root()->removeChild(many);
+  tree.root()->addChild(std::move(moved));
+  EXPECT_EQ(tree.processingNodeCount(), 1u) << "a plain node stays off the list once found out";
+  j.clear();
+  tree.frame(1.0 / 60.0);
+  EXPECT_EQ(j, (std::vector<std::string>{"physics p", "process p"}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL_keycode.h>
+
 #include <fstream>
 
 #include "engine/physics_body_2d.h"
@@ -9,6 +11,7 @@
 #include "game/level_label.h"
 #include "game_harness.h"
 #include "vehicle/truck_placeholder.h"
+#include "input_events.h"
 #include "windows/popup_window.h"
 #include "world/parking.h"
 
@@ -226,4 +229,46 @@ TEST(Popup, CloseWhileFadingInIsIgnoredButStillAnnounced) {
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(popup.shown());
   EXPECT_DOUBLE_EQ(popup.opacity(), 1.0);
+}
+
+// F5 reads a --level-file again: an edit shows at once, and a file that no longer loads leaves
+// the level running as it was, with a notice that says why.
+TEST(GameLoading, F5ReloadsTheLevelFileAndKeepsTheLevelWhenTheFileBreaks) {
+  GameHarness h;
+  TempDir authoring;
+  const std::string file = (authoring.path() / "mine.tmj").string();
+  std::ofstream(file) << tinyLevel("");
+  h.game().playLevelFile(file);
+  h.step();
+  game::Level* first = h.game().currentLevel.get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(h.game().currentLevelFile(), file);
+  EXPECT_EQ(first->maxImpacts, 5);
+  const int read = h.game().filesRead();
+
+  auto pressF5 = [&] {
+    h.push(testing_support::events::key(SDLK_F5, true));
+    h.push(testing_support::events::key(SDLK_F5, false));
+    h.step(2);
+  };
+  std::string edited = tinyLevel("");
+  edited.replace(edited.find(R"("properties":[)"), 14, R"("properties":[{"name":"maxImpacts","type":"int","value":2},)");
+  std::ofstream(file) << edited;
+  pressF5();
+  game::Level* second = h.game().currentLevel.get();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->maxImpacts, 2);
+  EXPECT_EQ(h.game().filesRead(), read + 1);
+  EXPECT_FALSE(h.gui().popup->shown());
+  EXPECT_FALSE(h.tree().paused());
+
+  std::ofstream(file) << "{ broken";
+  pressF5();
+  EXPECT_EQ(h.game().currentLevel.get(), second);
+  EXPECT_EQ(h.game().currentLevelFile(), file);
+  EXPECT_TRUE(h.gui().popup->shown());
+  EXPECT_NE(h.gui().popup->message().find("not reloaded"), std::string::npos) << h.gui().popup->message();
+  EXPECT_NE(h.gui().popup->message().find(file + ": not valid JSON"), std::string::npos) << h.gui().popup->message();
+  EXPECT_FALSE(h.tree().paused());
 }

@@ -1,8 +1,11 @@
 #include "game/level_contract.h"
+#include "game/level_object_types.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 
 using namespace game;
@@ -194,3 +197,61 @@ TEST(LevelContract, TrailerSizesAndLetters) {
 }
 
 }  // namespace
+
+// Tiled stores the project's enumerations as text; the numbers they spell are read as numbers.
+TEST(LevelContract, EnumerationsStoredAsTextReadAsTheirNumbers) {
+  const std::string placeholder =
+      R"({"id":1,"name":"truckPlaceholder","type":"truckPlaceholder","point":true,"x":0,"y":0,"properties":[)"
+      R"({"name":"trailerAxlesType","propertytype":"AxleScheme","type":"string","value":"b"},)"
+      R"({"name":"trailerSize_20_28_35_40_45_48_53_100_13_7_1","propertytype":"TrailerSize","type":"string","value":"28"},)"
+      R"({"name":"truckType","propertytype":"TruckType","type":"string","value":"3"}]})";
+  TiledMapResult parsed = parseTiledMap(level(placeholder + "," + PARKING));
+  LevelCheck c = checkLevel(parsed);
+  EXPECT_TRUE(c.faults.empty()) << c.faults.front();
+  const PlaceholderSettings s = readPlaceholder(*findContractObject(parsed.map, PLACEHOLDER_NAME));
+  EXPECT_EQ(s.truckType, 3);
+  EXPECT_EQ(s.trailerSize, 28);
+  EXPECT_EQ(s.trailerAxlesType, "b");
+
+  // Text that spells no number is still the wrong type; the level parameters take no text at all.
+  std::string wrong = placeholder;
+  wrong.replace(wrong.find(R"("value":"3")"), 11, R"("value":"three")");
+  EXPECT_TRUE(hasFault(check(level(wrong + "," + PARKING)), "property \"truckType\" is string, it should be int"));
+}
+
+// The Tiled project under tools/tiled is made from the loader's table (tools/tiled_types); when the
+// loader reads another property or default, this fails until the files are made again.
+TEST(LevelContract, TheTiledProjectOffersWhatTheLoaderReads) {
+  const std::filesystem::path dir = std::filesystem::path(VARNOCK_TEST_FIXTURES) / ".." / ".." / "tools" / "tiled";
+  auto read = [&](const char* name) {
+    std::ifstream in(dir / name);
+    return nlohmann::ordered_json::parse(in, nullptr, false);
+  };
+  EXPECT_EQ(read("objecttypes.json"), tiledObjectTypes()) << "run build/tools/tiled_types tools/tiled";
+  EXPECT_EQ(read("varnock.tiled-project"), tiledProject()) << "run build/tools/tiled_types tools/tiled";
+
+  // Every class the loader builds is there, with every property the check knows of.
+  ASSERT_EQ(levelObjectTypeSpecs().size(), LEVEL_OBJECT_TYPES.size());
+  for (size_t i = 0; i < LEVEL_OBJECT_TYPES.size(); ++i) EXPECT_EQ(levelObjectTypeSpecs()[i].type, LEVEL_OBJECT_TYPES[i]);
+  // The table's defaults are the readers' own.
+  const ObjectTypeSpec* ph = findObjectTypeSpec("truckPlaceholder");
+  const ObjectTypeSpec* bay = findObjectTypeSpec("parking");
+  ASSERT_TRUE(ph && bay);
+  const PlaceholderSettings phDefaults;
+  const ParkingSettings bayDefaults;
+  for (const auto& p : ph->properties) {
+    if (p.name == "truckType") EXPECT_EQ(p.defaultValue, std::to_string(phDefaults.truckType));
+    if (p.name == TRAILER_SIZE_PROPERTY) EXPECT_EQ(p.defaultValue, std::to_string(phDefaults.trailerSize));
+    if (p.name == "trailerAxlesType") EXPECT_EQ(p.defaultValue, phDefaults.trailerAxlesType);
+  }
+  for (const auto& p : bay->properties) {
+    if (p.name == "autoWidth") EXPECT_EQ(p.defaultValue, bayDefaults.autoWidth);
+    if (p.name == "direct") EXPECT_EQ(p.defaultValue, bayDefaults.direct);
+  }
+  // The enumerations hold exactly what the placeholder accepts.
+  for (const auto& e : levelEnumTypes()) {
+    if (e.name == "TrailerSize")
+      for (const auto& v : e.values) EXPECT_TRUE(isTrailerSize(std::stoi(v))) << v;
+    if (e.name == "TruckType") EXPECT_EQ(e.values.size(), size_t(TRUCK_TYPE_COUNT));
+  }
+}

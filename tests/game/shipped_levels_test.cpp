@@ -30,11 +30,11 @@ TEST(ShippedLevels, EveryLevelFileMeetsTheContract) {
 TEST(ShippedLevels, PacksHoldLevelsNumberedFromZeroWithoutGaps) {
   state::LevelCatalogue catalogue = state::loadLevelsList(LEVEL_ROOT);
   for (const char* pack : {"NORMAL CAMPAIGN DIFFICULTY", "HARD CAMPAIGN DIFFICULTY", "CRAZY LEVELS",
-                           "CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER"}) {
-    ASSERT_TRUE(catalogue.count(pack)) << pack;
-    const auto& files = catalogue[pack];
-    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i], game::levelFileName(static_cast<int>(i)));
-  }
+                           "CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER"})
+    EXPECT_TRUE(catalogue.count(pack)) << pack;
+  for (const auto& [pack, files] : catalogue)
+    for (std::size_t i = 0; i < files.size(); ++i)
+      EXPECT_EQ(files[i], game::levelFileName(static_cast<int>(i))) << pack;
 }
 
 TEST(ShippedLevels, TheExampleInTheLevelDocMeetsTheContract) {

@@ -27,7 +27,7 @@ class SchemeSolution : public testing::TestWithParam<SchemeCase> {};
 
 TEST_P(SchemeSolution, ParksUnderItsScheme) {
   const SchemeCase& c = GetParam();
-  const std::string file = std::string(VARNOCK_SOLUTIONS_DIR) + "/schemes/" + c.name + "/" + PACK + "/level" +
+  const std::string file = std::string(VARNOCK_SCHEME_SOLUTIONS_DIR) + "/" + c.name + "/" + PACK + "/level" +
                            std::to_string(LEVEL) + ".jsonl";
   ASSERT_TRUE(std::filesystem::exists(file)) << "every scheme needs its proof: " << file;
   app::InputScript script = app::loadInputScript(file);

@@ -1,5 +1,5 @@
-// Every shipped level has a committed input script (tests/solutions/<pack>/levelN.jsonl, written
-// by tools/autopilot) that parks the rig with three stars and no impact. The scripts are replayed
+// Every shipped level has a committed input script (resources/Resources/solutions/<pack>/levelN.jsonl,
+// written by tools/autopilot; the game ships them for "show me") that parks the rig with three stars and no impact. The scripts are replayed
 // open-loop, frame for frame as `varnock --headless --level PACK N --input FILE` plays them. A
 // level without a script fails here, so a new level comes with its proof.
 #include <gtest/gtest.h>
@@ -80,16 +80,18 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, Solution, testing::ValuesIn(shippedLevel
 TEST(Solutions, EveryScriptBelongsToAShippedLevel) {
   std::vector<std::string> expected;
   for (const ShippedLevel& level : shippedLevels()) expected.push_back(fs::path(scriptFile(level)).lexically_normal());
-  // The per-scheme scripts under schemes/ mirror the same layout, one folder per scheme.
-  const fs::path schemes = fs::path(VARNOCK_SOLUTIONS_DIR) / "schemes";
-  for (const auto& entry : fs::recursive_directory_iterator(VARNOCK_SOLUTIONS_DIR)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".jsonl") continue;
-    fs::path file = entry.path().lexically_normal();
-    const fs::path inSchemes = file.lexically_relative(schemes);
-    if (!inSchemes.empty() && *inSchemes.begin() != "..")
-      file = fs::path(VARNOCK_SOLUTIONS_DIR) / inSchemes.lexically_relative(*inSchemes.begin());
-    const std::string path = file.lexically_normal();
-    EXPECT_NE(std::find(expected.begin(), expected.end(), path), expected.end())
-        << entry.path().string() << " solves no shipped level";
+  // The per-scheme scripts under tests/solutions/schemes mirror the same layout, one folder per scheme.
+  const fs::path schemes = fs::path(VARNOCK_SCHEME_SOLUTIONS_DIR);
+  for (const char* root : {VARNOCK_SOLUTIONS_DIR, VARNOCK_SCHEME_SOLUTIONS_DIR}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".jsonl") continue;
+      fs::path file = entry.path().lexically_normal();
+      const fs::path inSchemes = file.lexically_relative(schemes);
+      if (!inSchemes.empty() && *inSchemes.begin() != "..")
+        file = fs::path(VARNOCK_SOLUTIONS_DIR) / inSchemes.lexically_relative(*inSchemes.begin());
+      const std::string path = file.lexically_normal();
+      EXPECT_NE(std::find(expected.begin(), expected.end(), path), expected.end())
+          << entry.path().string() << " solves no shipped level";
+    }
   }
 }

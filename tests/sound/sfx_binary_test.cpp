@@ -71,8 +71,9 @@ class SoundTrace : public ::testing::Test {
   }
   // A shipped solution; `scheme` names the folder of a control scheme's own script.
   static std::string shipped(int index, const std::string& scheme = "") {
-    return std::string(VARNOCK_TEST_FIXTURES) + "/../solutions/" + (scheme.empty() ? "" : "schemes/" + scheme + "/") +
-           PACK + "/level" + std::to_string(index) + ".jsonl";
+    const std::string root = scheme.empty() ? std::string(VARNOCK_DEFAULT_RESOURCES) + "/Resources/solutions/"
+                                            : std::string(VARNOCK_TEST_FIXTURES) + "/../solutions/schemes/" + scheme + "/";
+    return root + PACK + "/level" + std::to_string(index) + ".jsonl";
   }
   // Makes the save record with a first run, then brings it back with these keys changed.
   void changeRecord(const json& keys) {

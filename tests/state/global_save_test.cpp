@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/files.h"
@@ -74,9 +75,16 @@ class GlobalSaveTest : public ::testing::Test {
     ASSERT_TRUE(s.ok());
     ASSERT_EQ(state::writeFileDurably(file, s.bytes), SaveError::None);
   }
-  // The record a file holds with the current passphrase (null when it cannot be opened).
+  // The record a file holds with the current passphrase (null when it cannot be opened), once the
+  // running game's saves are written.
   SaveValue stored(const std::string& file, const std::string& pass = state::buildPassphrase()) {
+    settle();
     return state::openRecordFile(file, pass).value;
+  }
+  // Saves are written on their own thread: the files and the write errors in the log are
+  // looked at once they are done.
+  static void settle() {
+    if (Global* g = Global::instance()) g->waitForSaves();
   }
 
   // A record of an older game at `version` (null: no version at all) with some progress.
@@ -87,8 +95,12 @@ class GlobalSaveTest : public ::testing::Test {
     return r;
   }
 
-  bool logged(const std::string& line) const { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); }
+  bool logged(const std::string& line) const {
+    settle();
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+  }
   bool loggedStarting(const std::string& prefix) const {
+    settle();
     return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
   }
   // Position of a line in the log, or -1.
@@ -139,6 +151,48 @@ TEST_F(GlobalSaveTest, FirstStartMakesAFreshRecordInBothFiles) {
   auto again = load();
   EXPECT_EQ(again->savegame.record(), g->savegame.record());
   EXPECT_TRUE(lines_.empty()) << lines_.front();
+}
+
+// The file's identity on disk: every write replaces the file, so a write changes it.
+ino_t inodeOf(const std::string& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(GlobalSaveTest, StartThatChangesNothingLeavesTheFilesAlone) {
+  load();
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    bool mainRewritten;
+  };
+  const Case cases[] = {
+      {"nothing changed", [] {}, false},
+      // A power loss may cost the temporary file, which is not flushed: the start mends it.
+      {"temporary file gone", [this] { fs::remove(tempFile()); }, true},
+      {"temporary file cut off", [this] { fs::resize_file(tempFile(), 40); }, true},
+      {"a new level in the catalogue", [this] { catalogue_[CAMPAIGN].push_back("level11.tmj"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const ino_t mainBefore = inodeOf(mainFile());
+    auto g = load();
+    settle();
+    EXPECT_EQ(inodeOf(mainFile()) != mainBefore, c.mainRewritten);
+    EXPECT_EQ(stored(mainFile()), g->savegame.record());
+    EXPECT_EQ(stored(tempFile()), g->savegame.record());
+  }
+}
+
+TEST_F(GlobalSaveTest, QuitWritesTheLastSave) {
+  {
+    auto g = load();
+    for (int i = 0; i < 20; ++i) g->set_save_var("ratedGame", i);
+  }
+  // No game runs now to wait for: the end of the last one did.
+  EXPECT_EQ(state::openRecordFile(mainFile(), state::buildPassphrase()).value["ratedGame"], 19);
+  EXPECT_EQ(state::openRecordFile(tempFile(), state::buildPassphrase()).value["ratedGame"], 19);
 }
 
 TEST_F(GlobalSaveTest, MainFileLostMidSaveIsRestoredFromTheTemporaryFile) {
@@ -495,6 +549,7 @@ TEST_F(GlobalSaveTest, CloudCopyGoesFirstAndOnlyWhenShared) {
 TEST_F(GlobalSaveTest, EmptyRecordIsNeverWritten) {
   auto g = start();
   g->save();
+  settle();
   EXPECT_FALSE(fs::exists(mainFile()));
   EXPECT_FALSE(fs::exists(tempFile()));
 }

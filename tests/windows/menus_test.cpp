@@ -2,7 +2,11 @@
 // whole game headless.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <tuple>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -131,11 +135,54 @@ TEST(TitlePage, TheRouterComposesEveryPackPath) {
       const std::string pack = "CDL LEVELS/" + manoeuvre + "/" + trailer;
       EXPECT_EQ(heard.back(), pack);
       EXPECT_EQ(m.sel().currentPath, pack);
-      // Only one of them holds levels; the others say so instead of showing empty slots.
-      EXPECT_EQ(m.sel().emptyLabel->visible, pack != STRAIGHT) << pack;
+      // Every one of them holds levels.
+      EXPECT_FALSE(m.sel().emptyLabel->visible) << pack;
       m.seconds(0.6);
     }
   EXPECT_EQ(heard.size(), manoeuvres.size() * trailers.size());
+}
+
+// A pack folder without levels says so instead of showing empty slots: resources whose only CDL
+// pack is the straight back with the 53 ft trailer.
+TEST(TitlePage, APackWithoutLevelsSaysSo) {
+  namespace fs = std::filesystem;
+  const fs::path shipped = testing_support::shippedResources();
+  const fs::path root = fs::temp_directory_path() / ("varnock_one_pack_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Resources" / "levels" / "CDL LEVELS" / "STRAIGHT BACK");
+  fs::create_directory_symlink(shipped / "assets", root / "assets");
+  for (const auto& entry : fs::directory_iterator(shipped / "Resources"))
+    if (entry.is_regular_file()) fs::create_symlink(entry.path(), root / "Resources" / entry.path().filename());
+  fs::create_directory_symlink(shipped / "Resources" / "levels" / STRAIGHT,
+                               root / "Resources" / "levels" / "CDL LEVELS" / "STRAIGHT BACK" / "53 FOOT TRAILER");
+  {
+    GameHarness h(root.string(), LANDSCAPE);
+    h.seconds(1);
+    auto& title = *h.gui().windowTitle;
+    auto choose = [&](const std::string& entry) {
+      for (auto* b : title.btns)
+        if (b->visible && b->currentTitle == entry) {
+          b->click();
+          h.step();
+          h.seconds(0.3);
+          return;
+        }
+      ADD_FAILURE() << "no entry " << entry;
+    };
+    for (const auto& [manoeuvre, trailer, empty] : {std::tuple{"ALLEY DOCK", "28 FOOT TRAILER", true},
+                                                     std::tuple{"STRAIGHT BACK", "53 FOOT TRAILER", false}}) {
+      title.openFromLevelList();
+      title.goToPage(WindowTitle::TITLE);
+      title.path.clear();
+      h.seconds(0.6);
+      choose("CDL PRACTICE LEVELS");
+      choose(manoeuvre);
+      choose(trailer);
+      EXPECT_EQ(h.gui().windowLevelSel->emptyLabel->visible, empty) << manoeuvre << " / " << trailer;
+      h.seconds(0.6);
+    }
+  }
+  fs::remove_all(root);
 }
 
 TEST(TitlePage, BackAndThePathLabelFollowThePages) {

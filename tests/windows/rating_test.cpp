@@ -1,13 +1,15 @@
 // The rating window and its schedule after a finished level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "fake_platform.h"
 #include "game_harness.h"
 #include "hud/url_opener.h"
-#include "services/store_review.h"
+#include "services/gps.h"
 #include "windows/level_finished.h"
 #include "windows/popup_window.h"
 #include "windows/rate_game.h"
@@ -18,17 +20,6 @@ using testing_support::LogCapture;
 namespace {
 constexpr std::int64_t INSTALL = 1'700'000'000;
 constexpr std::int64_t HOUR = 3600, DAY = 24 * HOUR;
-
-// Counts the store review requests instead of asking a store.
-class CountingReview : public services::StoreReview {
- public:
-  explicit CountingReview(int* n) : n_(n) {}
-  void requestReview() override { ++*n_; }
-  bool available() const override { return true; }
-
- private:
-  int* n_;
-};
 
 struct Rating : GameHarness {
   Rating() {
@@ -96,9 +87,9 @@ TEST(RatingSchedule, ClosingTheResultsWindowOffersIt) {
 }
 
 TEST(RatingWindow, LowRatingsOfferFeedbackHighOnesAskTheStore) {
+  testing_support::FakePhone phone("Android");
   Rating r;
-  int reviews = 0;
-  services::setStoreReview(std::make_unique<CountingReview>(&reviews));
+  auto reviews = [&] { return std::count(phone.store.calls.begin(), phone.store.calls.end(), "requestReviewInfo"); };
   std::vector<std::string> opened;
   hud::setUrlHandler([&](const std::string& url) { opened.push_back(url); });
   r.win().open();
@@ -108,13 +99,13 @@ TEST(RatingWindow, LowRatingsOfferFeedbackHighOnesAskTheStore) {
   EXPECT_EQ(r.global().get_save_var("ratedGame"), 3);
   for (int k = 0; k < 5; ++k) EXPECT_EQ(r.win().star[k]->visible, k <= 2);
   EXPECT_FALSE(r.win().feedbackBtn->disabled);
-  EXPECT_EQ(reviews, 0);
+  EXPECT_EQ(reviews(), 0);
   r.seconds(1);
   EXPECT_TRUE(r.win().isUp()) << "three stars leave the window open";
 
   r.win().starBg[3]->click();
   EXPECT_EQ(r.global().get_save_var("ratedGame"), 4);
-  EXPECT_EQ(reviews, 1);
+  EXPECT_EQ(reviews(), 1);
   r.seconds(0.4);
   EXPECT_TRUE(r.win().isUp());
   r.seconds(0.2);
@@ -128,13 +119,11 @@ TEST(RatingWindow, LowRatingsOfferFeedbackHighOnesAskTheStore) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].rfind("mailto:", 0), 0u);
   hud::setUrlHandler(nullptr);
-  services::setStoreReview(nullptr);
 }
 
 TEST(RatingWindow, TheDesktopHasNoStoreAndSaysSoOnce) {
-  services::setStoreReview(nullptr);
-  Rating r;
   LogCapture log;
+  Rating r;
   r.win().open();
   r.seconds(0.6);
   r.win().starBg[4]->click();
@@ -143,6 +132,6 @@ TEST(RatingWindow, TheDesktopHasNoStoreAndSaysSoOnce) {
   r.seconds(0.6);
   r.win().starBg[4]->click();
   r.seconds(1);
-  EXPECT_EQ(log.count(services::NoStoreReview::ABSENT_LOG), 1u);
-  EXPECT_FALSE(services::storeReview().available());
+  EXPECT_EQ(log.count("[IAP_REVIEW]: "), 1u) << "said at start, not at each request";
+  EXPECT_FALSE(r.game().gps.get()->hasReview());
 }

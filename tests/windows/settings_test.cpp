@@ -221,6 +221,18 @@ TEST(SchemeLabel, TheRowFollowsPadsThatComeAndGo) {
   EXPECT_EQ(s.w().controls->text(), "Pad Two GAMEPAD");
 }
 
+// A closed window does not refresh itself every frame; it catches up the moment it opens.
+TEST(SchemeLabel, AClosedWindowCatchesUpAsItOpens) {
+  Settings s;
+  s.w().close();
+  s.seconds(0.6);
+  ASSERT_FALSE(s.w().isOpen());
+  s.global().set_save_var("controlsMode", "gamepad");
+  s.connectPad("Pad One");
+  s.w().open();
+  EXPECT_EQ(s.w().controls->text(), "Pad One GAMEPAD") << "before any frame of the open window";
+}
+
 TEST(GamepadSetup, CapturesAxisHalvesAndAButton) {
   Settings s;
   s.startCapture();

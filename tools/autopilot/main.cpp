@@ -1,5 +1,5 @@
 // tools/autopilot: finds, for every shipped level, an input script that parks the rig with three
-// stars and no impact, and writes it under tests/solutions. Run it with --help.
+// stars and no impact, and writes it under resources/Resources/solutions. Run it with --help.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +17,7 @@
 #include "level_run.h"
 #include "overview.h"
 #include "pilot.h"
+#include "planned.h"
 #include "plan.h"
 #include "state/level_catalogue.h"
 
@@ -27,9 +28,17 @@ namespace {
 constexpr const char* USAGE = R"(usage: autopilot [options] [LEVEL...]
 
 Finds the inputs that solve Varnock's levels and writes them as input scripts (docs/input.md):
-one file per level, tests/solutions/<pack>/levelN.jsonl, which the solutions_tests replay.
+one file per level, resources/Resources/solutions/<pack>/levelN.jsonl, which the solutions_tests
+replay and the game plays for "show me".
 LEVEL is "PACK/levelN" (for example "NORMAL CAMPAIGN DIFFICULTY/level2"); without one, every
 level of the catalogue is flown.
+
+Where the plan comes from. By default the motion planner (docs/planner.md) plans every level
+from the level file alone: a search over the rig's kinematic state that finds a collision-free
+way into the bay (facing the way a direct bay requires), handed to the tracker below as exact
+legs, one per stretch between changes of direction. With --hand the hand-written plans of the
+plan file are flown instead (a level without one is backed straight into its bay); with --hints
+the planner goes first and a level it cannot solve falls back to its hand plan.
 
 How it drives. The game runs in-process, frame by frame, exactly as `varnock --headless --level
 PACK N --input FILE` would run it. The autopilot clicks the information popup's OK button, holds
@@ -53,7 +62,7 @@ Only presses and releases are recorded. After a flight the script is replayed op
 fresh game; it is written only if that replay parks in the same frame with three stars and every
 life kept.
 
-Plans (tools/autopilot/plans.json): {"PACK/levelN": {"legs": [LEG...], "steerDeadband": 0.1}}.
+Hand plans (tools/autopilot/plans.json, optional hints): {"PACK/levelN": {"legs": [LEG...], "steerDeadband": 0.1}}.
 A level without a plan is backed straight into its bay. LEG fields (level px, radians):
   drive          "reverse" (default) or "forward"
   path           [[x, y], ...] guide points for the trailer axle (reverse) or the tractor's rear
@@ -78,16 +87,21 @@ A level without a plan is backed straight into its bay. LEG fields (level px, ra
   hitchGain      reverse: hitch-angle gain, 1/px of travel (0.02)
   fast           true: no handbrake while driving (about 150 px/s back, 196 forward)
   endEarly       the leg ends this many px before its last point
+  exact          true: the path is driven as given, and with bay its last point is the stop
 A plan may also set "steerDeadband" (0.1): steering inputs closer than this to the law's wish
 are left alone.
 
 Options:
+  --hand           fly the plan file's hand plans instead of planning
+  --hints          plan, and fly the hand plan of a level the planner cannot solve
+  --plan-time S    the planner gives up after S seconds on a level (default 120); it prints a
+                   progress line (nodes expanded, elapsed time) every 5 s
   --plans FILE     plan file (default: the source tree's tools/autopilot/plans.json)
-  --out DIR        where the scripts go (default: the source tree's tests/solutions)
+  --out DIR        where the scripts go (default: the source tree's resources/Resources/solutions)
   --check          replay the scripts already in --out instead of flying; exit 1 on a failure
   --overview DIR   also draw each level from above with the paths and the axles' tracks,
                    DIR/<pack>_levelN.png
-  --search N       also fly N copies of the plan with the guide points moved at random (by up
+  --search N       (hand plans) also fly N copies of the plan with the guide points moved at random (by up
                    to --jitter px, default 40) and the reverse legs' settle drawn afresh; keep
                    the solved one whose rig ends deepest inside the bay, and print its plan
                    (copy it into the plan file, so that a plain run finds the same script)
@@ -96,7 +110,7 @@ Options:
                    bottom quarter, keys for the gas), buttons (pedals and a finger turning the
                    wheel), steer_buttons (pedals and the wheel's steer buttons), gamepad (stick,
                    D-pad and A); keyboard is the default. The scheme is set in the save record
-                   before the level starts; scripts go to --out/schemes/NAME/<pack>/levelN.jsonl
+                   before the level starts; scripts go to tests/solutions/schemes/NAME/<pack>/levelN.jsonl
   --dry-run        fly and verify, but write no script
   --verbose        print the rig's proportions and a line per second of driving
   --help           print this text
@@ -112,10 +126,11 @@ struct LevelId {
 
 struct Settings {
   std::string plans = VARNOCK_SOURCE_DIR "/tools/autopilot/plans.json";
-  std::string out = VARNOCK_SOURCE_DIR "/tests/solutions";
+  std::string out = VARNOCK_SOURCE_DIR "/resources/Resources/solutions";
   std::string overview;
   std::string scheme = "keyboard";
-  bool check = false, dryRun = false, verbose = false;
+  bool check = false, dryRun = false, verbose = false, hand = false, hints = false;
+  double planTime = 120.0;
   int search = 0;
   double jitter = 40.0;
   std::vector<LevelId> levels;
@@ -147,7 +162,7 @@ std::vector<LevelId> allLevels() {
 long frameLimit() { return 60L * 700; }
 
 std::string scriptPath(const Settings& s, const LevelId& id) {
-  const std::string root = s.scheme == "keyboard" ? s.out : s.out + "/schemes/" + s.scheme;
+  const std::string root = s.scheme == "keyboard" ? s.out : VARNOCK_SOURCE_DIR "/tests/solutions/schemes/" + s.scheme;
   return root + "/" + id.pack + "/level" + std::to_string(id.index) + ".jsonl";
 }
 
@@ -205,11 +220,19 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
   options.verbose = s.verbose && s.search == 0;
   options.maxFrames = frameLimit();
   options.scheme = s.scheme;
+  if (base.legs.empty()) {
+    planner::SearchOptions search;
+    search.timeLimit = s.planTime;
+    search.progress = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    options.makePlan = [search](vehicle::Truck& truck, world::Parking& bay, autopilot::Plan& plan, std::string& error) {
+      return autopilot::planLevel(truck, bay, search, plan, error);
+    };
+  }
   std::mt19937 random(static_cast<unsigned>(std::hash<std::string>{}(autopilot::levelKey(id.pack, id.index))));
   autopilot::Flight best;
   chosen = base;
   for (int attempt = 0; attempt <= s.search; ++attempt) {
-    const autopilot::Plan plan = attempt == 0 ? base : jittered(base, s.jitter, random);
+    const autopilot::Plan plan = attempt == 0 || base.legs.empty() ? base : jittered(base, s.jitter, random);
     auto pilot = std::make_unique<autopilot::Pilot>(id.pack, id.index, plan, options);
     autopilot::Flight flight = pilot->fly();
     const bool better = flight.ok && (!best.ok || flight.margin > best.margin);
@@ -232,19 +255,27 @@ autopilot::Flight bestFlight(const Settings& s, const LevelId& id, const autopil
   return best;
 }
 
+// The hand plan of a level, or a straight back into the bay when it has none.
+autopilot::Plan handPlan(const autopilot::PlanBook& book, const std::string& key) {
+  if (auto it = book.plans.find(key); it != book.plans.end()) return it->second;
+  autopilot::Plan plan;
+  autopilot::Leg straightBack;
+  straightBack.intoBay = true;
+  plan.legs.push_back(straightBack);
+  return plan;
+}
+
 bool flyOne(const Settings& s, const autopilot::PlanBook& book, const LevelId& id) {
   const std::string key = autopilot::levelKey(id.pack, id.index);
-  autopilot::Plan plan;
-  if (auto it = book.plans.find(key); it != book.plans.end()) {
-    plan = it->second;
-  } else {
-    autopilot::Leg straightBack;
-    straightBack.intoBay = true;
-    plan.legs.push_back(straightBack);
-  }
+  // An empty plan makes the pilot plan.
+  const autopilot::Plan plan = s.hand ? handPlan(book, key) : autopilot::Plan{};
   if (s.verbose) std::fprintf(stderr, "%s\n", key.c_str());
   autopilot::Plan chosen;
-  const autopilot::Flight flight = bestFlight(s, id, plan, chosen);
+  autopilot::Flight flight = bestFlight(s, id, plan, chosen);
+  if (!flight.ok && s.hints && !s.hand && book.plans.count(key)) {
+    std::printf("%s: planned flight failed (%s); flying the hand plan\n", key.c_str(), flight.message.c_str());
+    flight = bestFlight(s, id, book.plans.at(key), chosen);
+  }
   if (s.search > 0 && flight.ok) std::printf("%s: plan %s\n", key.c_str(), autopilot::planToJson(chosen).c_str());
   if (!flight.ok) {
     std::printf("%s: FAILED: %s\n", key.c_str(), flight.message.c_str());
@@ -311,6 +342,19 @@ int main(int argc, char** argv) {
         s.search = static_cast<int>(number);
       else
         s.jitter = number;
+    } else if (a == "--plan-time") {
+      std::string v;
+      value(v);
+      char* end = nullptr;
+      s.planTime = std::strtod(v.c_str(), &end);
+      if (end == v.c_str() || *end != '\0' || s.planTime <= 0.0) {
+        std::fprintf(stderr, "autopilot: --plan-time needs a number of seconds, not \"%s\"\n", v.c_str());
+        return 2;
+      }
+    } else if (a == "--hand") {
+      s.hand = true;
+    } else if (a == "--hints") {
+      s.hints = true;
     } else if (a == "--check") {
       s.check = true;
     } else if (a == "--dry-run") {
@@ -337,7 +381,7 @@ int main(int argc, char** argv) {
   if (s.levels.empty()) s.levels = allLevels();
 
   autopilot::PlanBook book;
-  if (!s.check) {
+  if (!s.check && (s.hand || s.hints)) {
     book = autopilot::loadPlans(s.plans);
     if (!book.error.empty()) {
       std::fprintf(stderr, "autopilot: %s\n", book.error.c_str());

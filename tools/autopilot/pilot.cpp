@@ -111,6 +111,7 @@ bool Pilot::clickThroughPopup(std::string& error) {
 Path Pilot::legPath(const Leg& leg, const RigPose& pose) const {
   std::vector<Vec2> points{leg.reverse ? pose.trailerAxle : pose.rear};
   for (Vec2 p : leg.path) points.push_back(p);
+  if (leg.exact) return Path(points);
   if (leg.intoBay && leg.intercept) {
     // Straight on as the axle heads now, to where that line meets the bay's centre line.
     const Vec2 heading = headingVector(leg.reverse ? pose.trailerHeading + engine::PI : pose.truckHeading);
@@ -318,6 +319,13 @@ Flight Pilot::fly() {
     std::fprintf(stderr, "  wheelbase %.1f hitch offset %.1f trailer base %.1f lock %.2f length %.0f bay %.0fx%.0f\n",
                  geometry_.wheelbase, geometry_.hitchOffset, geometry_.trailerBase, geometry_.maxSteer,
                  geometry_.length, 2 * bay_.halfLength, 2 * bay_.halfBreadth);
+  if (plan_.legs.empty() && options_.makePlan) {
+    if (!options_.makePlan(*truck, *bay, plan_, error)) {
+      flight_.message = error;
+      return flight_;
+    }
+    flight_.planned = true;
+  }
   std::vector<Leg> legs = plan_.legs;
   if (legs.empty() || !legs.back().intoBay) {
     flight_.message = "the plan does not end in the bay";

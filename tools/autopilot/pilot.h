@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct PilotOptions {
   bool verbose = false;
   // The control scheme it drives with (SchemeDriver::schemes()).
   std::string scheme = "keyboard";
+  // Makes the plan when the pilot has none, once the level has started and the rig stands
+  // complete at its start; false with a message when there is no way.
+  std::function<bool(vehicle::Truck&, world::Parking&, Plan&, std::string&)> makePlan;
 };
 
 // What a flight did.
@@ -49,6 +53,8 @@ struct Flight {
   // The guide paths driven, and the tracks of the trailer axle and the tractor's rear axle.
   std::vector<Path> paths;
   std::vector<engine::Vec2> trailerTrack, tractorTrack;
+  // The plan came from makePlan.
+  bool planned = false;
 };
 
 class Pilot {

@@ -32,6 +32,7 @@ Leg parseLeg(const json& j) {
   leg.hitchGain = j.value("hitchGain", leg.hitchGain);
   leg.fast = j.value("fast", leg.fast);
   leg.endEarly = j.value("endEarly", leg.endEarly);
+  leg.exact = j.value("exact", leg.exact);
   return leg;
 }
 
@@ -65,6 +66,7 @@ std::string planToJson(const Plan& plan) {
     number("hitchGain", leg.hitchGain, plain.hitchGain);
     number("endEarly", leg.endEarly, plain.endEarly);
     if (leg.fast) j["fast"] = true;
+    if (leg.exact) j["exact"] = true;
     legs.push_back(j);
   }
   json out{{"legs", legs}};

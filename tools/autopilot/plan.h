@@ -53,6 +53,9 @@ struct Leg {
   bool fast = false;
   // The leg ends this far before its last point (the coast covers the rest), px.
   double endEarly = 0.0;
+  // The path is driven as given, corners and all, and with intoBay its last point is the stop
+  // (no approach is added): a planner's path, already drivable.
+  bool exact = false;
 };
 
 struct Plan {

@@ -1,0 +1,189 @@
+// Replays: every run that parks is recorded (the input of each frame as --input lines, each
+// frame's real length, the screen, the settings that drive the truck, the rig's path for the
+// ghost), the best one per level is kept beside the save record, and a replay plays back in the
+// real simulation frame for frame. Also shows the ghost of the best run and the reversing guide
+// in the level in play. One node under the root; the driver hands it the frames.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/input_script.h"
+#include "engine/label.h"
+#include "engine/node.h"
+#include "engine/weak.h"
+#include "game/game.h"
+#include "vehicle/rig_ghost.h"
+
+namespace vehicle {
+class ReversingGuide;
+}
+namespace engine {
+class InterfaceLayer;
+}
+
+namespace app {
+
+// Save keys of the settings that change how input drives the truck: a replay plays under the
+// values it was recorded with.
+const std::vector<std::string>& drivingSettingKeys();
+// Save keys of the ghost (bool, absent reads true), the reversing guide (bool; absent: on in the
+// first ten normal levels only) and the camera ("turn" or "north", absent reads "turn").
+constexpr const char* GHOST_KEY = "replayGhost";
+constexpr const char* GUIDE_KEY = "reversingGuide";
+// The guide is on by default in the first levels of this pack.
+constexpr const char* TEACHING_PACK = "NORMAL CAMPAIGN DIFFICULTY";
+constexpr int TEACHING_LEVELS = 10;
+bool guideOnByDefault(const std::string& pack, int index);
+
+// One recorded run.
+struct Replay {
+  static constexpr int VERSION = 1;
+  std::string pack;
+  int index = 0;
+  // Digest of the level file the run was driven on (state::levelFileHash).
+  std::string levelHash;
+  // Screen in pixels.
+  engine::Vec2 screen{1280, 720};
+  // The run began with a restart of the level in play (no information popup) rather than a load.
+  bool restart = false;
+  // The run began inside a frame's input stage (a button press); else at the end of a frame.
+  bool inputStage = true;
+  // The game was paused and fast-forward on when the run began.
+  bool paused = false;
+  bool fastForward = false;
+  // The driving settings, by key; a key that is missing was absent from the record.
+  nlohmann::json settings = nlohmann::json::object();
+  // The run's results.
+  int stars = 0;
+  int score = 0;
+  int time = 0;
+  // Events by frame counted from the run's first frame, and the frames' real lengths.
+  std::vector<ScriptedEvent> events;
+  std::map<uint64_t, double> frameDt;
+  // Frames the replay lasts.
+  uint64_t frames = 0;
+  std::vector<vehicle::GhostPose> ghost;
+};
+
+// The replay file's text: comments, the header line, the ghost line, then --input lines.
+std::string replayText(const Replay& replay);
+struct ParsedReplay {
+  std::optional<Replay> replay;
+  std::string error;
+};
+// A replay from its text; `name` appears in messages. A file without a valid header is refused.
+ParsedReplay parseReplay(std::string_view text, const std::string& name);
+// Reads a replay file (bounded like an input script).
+ParsedReplay loadReplayFile(const std::string& path);
+// A level's shipped solution as a replay: it plays as `--level PACK N --input FILE` does (the
+// level loads at the end of frame 0, under a new player's settings, on a 1280 x 720 screen).
+ParsedReplay loadSolution(const std::string& pack, int index);
+
+class Replays : public engine::Node {
+ public:
+  // Game seconds recorded after the park (less than the 1.5 s before the results open).
+  static constexpr double SECONDS_AFTER_PARK = 1.0;
+  // Replay frames per drawn frame under the replay's fast-forward.
+  static constexpr int FAST_FRAMES = 4;
+  // A run longer than this many frames is not kept (half an hour at 60 frames per second).
+  static constexpr uint64_t MAX_RECORDED_FRAMES = 60ull * 60 * 30;
+  // Ghost poses are sampled this often, game seconds.
+  static constexpr double GHOST_SAMPLE = 1.0 / 30.0;
+
+  Replays();
+  ~Replays() override;
+
+  // The run in play as recorded so far (its frames up to the last one run), if it is recorded.
+  std::optional<Replay> recordingSoFar() const;
+  // The last run that parked in this program, as recorded.
+  const std::optional<Replay>& lastRun() const { return lastRun_; }
+  // The stored best run of a level when its level file is unchanged (a broken file is logged).
+  std::optional<Replay> bestRun(const std::string& pack, int index) const;
+
+  // Starts a replay; false (logged) when the level file is missing or differs from the one it
+  // was recorded on. The frames run through stepFrame.
+  bool play(Replay replay);
+  bool playing() const { return player_.has_value(); }
+  // The replay's own pause and fast-forward, and a restart from its first frame.
+  bool replayPaused() const { return player_ && player_->paused; }
+  void setReplayPaused(bool on);
+  bool replayFast() const { return player_ && player_->fast; }
+  void setReplayFast(bool on);
+  void restartReplay();
+  // All frames played.
+  bool finished() const { return player_ && player_->pos >= static_cast<long>(player_->replay.frames); }
+  // Ends the replay: the player's settings and screen come back, the level-select page opens.
+  void stop();
+  // The frame of the driver: a replay's frames while one plays, else tree.frame(dt).
+  void stepFrame(engine::SceneTree& tree, double dt);
+  // The player's input while a replay plays (window runs): its keys steer the replay; true when
+  // the event is kept from the game.
+  bool interceptInput(const engine::InputEvent& event);
+  // Frames a headless run of this replay needs (its warm-up and its frames).
+  uint64_t framesNeeded() const;
+
+  // The ghost and the guide in the level in play, and their trace fields.
+  vehicle::RigGhost* ghost() const { return ghost_.get(); }
+  vehicle::ReversingGuide* guide() const;
+  nlohmann::json traceGhost() const;
+  nlohmann::json traceGuide() const;
+  // For the trace: whether a replay plays, its frame and its pause and fast-forward.
+  nlohmann::json traceReplay() const;
+
+  void ready() override;
+  void process(double dt) override;
+
+ private:
+  struct Recording {
+    Replay replay;
+    long frame = -1;
+    double startTime = 0.0;
+    double lastSample = -1.0;
+    double parkedAt = -1.0;
+    bool hasPrevious = false;
+    engine::InputEvent previous;
+  };
+  struct Player {
+    Replay replay;
+    // Frame of the replay the next stepFrame runs; negative for the warm-up frames.
+    long pos = 0;
+    long firstPos = 0;
+    bool paused = false;
+    bool fast = false;
+    // Game time of the replayed run's park; -1 before it.
+    double parkedAt = -1.0;
+    nlohmann::json savedSettings;
+    engine::Vec2 savedScreen{};
+  };
+
+  game::Game* game() const;
+  void onRunStarted(bool restart);
+  void frameStarting(double dt);
+  void eventDispatching(const engine::InputEvent& e);
+  void finishRecording();
+  void startReplayFrame(long pos);
+  void applySettings(const nlohmann::json& settings);
+  void updateAids();
+  void buildOverlay();
+  void updateOverlay();
+
+  std::optional<Recording> rec_;
+  std::optional<Replay> lastRun_;
+  std::optional<Player> player_;
+  double currentDt_ = 1.0 / 60.0;
+  // Game time when the run in play began (the ghost's clock).
+  double runStart_ = 0.0;
+  engine::Weak<vehicle::RigGhost> ghost_;
+  engine::Weak<engine::Node> guide_;
+  engine::InterfaceLayer* overlay_ = nullptr;
+  engine::Label* mark_ = nullptr;
+  engine::Label* help_ = nullptr;
+};
+
+}  // namespace app
