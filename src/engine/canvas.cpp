@@ -17,6 +17,13 @@ constexpr double SEGMENTS_PER_PIXEL = 0.5;
 constexpr int MIN_SEGMENTS = 8;
 constexpr int MAX_SEGMENTS = 96;
 constexpr double ORTHO_EPSILON = 1e-6;
+// Cached rounded rectangles: larger ones are filled directly; the radius key is in 1/16 px.
+constexpr int MAX_CACHED_SIDE = 2048;
+constexpr double RADIUS_KEY_STEPS = 16.0;
+constexpr int64_t ROUNDED_RECT_KEY = 1;
+// Cached scenery is drawn at zoom steps of an eighth of an octave, and at most this large.
+constexpr double ZOOM_STEPS_PER_OCTAVE = 8.0;
+constexpr int MAX_SCENERY_SIDE = 1024;
 
 SDL_Color toSdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
 
@@ -64,8 +71,11 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
     if (ok) valid.insert(valid.end(), {indices[i], indices[i + 1], indices[i + 2]});
   }
   if (valid.empty()) return;
-  SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+  // An opaque fill replaces what is below it, and SDL's plain store is much cheaper than its blend.
+  const bool opaque = !tex && sc.a == 255;
+  SDL_SetRenderDrawBlendMode(sdl(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), valid.data(), int(valid.size()));
+  if (opaque) SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
   ++drawCalls_;
 }
 
@@ -119,6 +129,59 @@ void Canvas::drawTexture(const TextureRef& texture, const Rect& dest, Color colo
   geometry(tex, quad, idx, color, uv, texture->width(), texture->height());
 }
 
+bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, const std::function<void()>& paint) {
+  const double scale = transform_.scaleFactor();
+  if (!sdl() || scale <= 0 || bounds.size.x <= 0 || bounds.size.y <= 0) {
+    paint();
+    return false;
+  }
+  const double step = std::round(std::log2(scale) * ZOOM_STEPS_PER_OCTAVE);
+  const double k = std::exp2(step / ZOOM_STEPS_PER_OCTAVE);
+  const int w = int(std::ceil(bounds.size.x * k)), h = int(std::ceil(bounds.size.y * k));
+  if (w > MAX_SCENERY_SIDE || h > MAX_SCENERY_SIDE) {
+    paint();
+    return false;
+  }
+  ShapeCache::Key key = content;
+  // The last two fields belong to the cache: the zoom step, and the bounds in 1/8 px.
+  key[6] = int64_t(step);
+  key[7] = (std::llround(bounds.position.x * 8) * 1000003) ^ std::llround(bounds.position.y * 8) ^
+           (std::llround(bounds.size.x * 8) << 20) ^ (std::llround(bounds.size.y * 8) << 40);
+  SDL_Texture* tex = shapes_.find(key, context_);
+  if (!tex) {
+    tex = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) {
+      paint();
+      return false;
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(sdl());
+    SDL_SetRenderTarget(sdl(), tex);
+    SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl(), 0, 0, 0, 0);
+    SDL_RenderClear(sdl());
+    SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+    const Affine saved = transform_;
+    const Color savedModulate = modulate;
+    transform_ = Affine::scaling({k, k}) * Affine{1, 0, 0, 1, -bounds.position.x, -bounds.position.y};
+    modulate = Color{};
+    paint();
+    transform_ = saved;
+    modulate = savedModulate;
+    SDL_SetRenderTarget(sdl(), before);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    shapes_.insert(key, tex, w, h, context_);
+  }
+  // One textured quad: no turned copy of the picture is made, whatever the view's turn.
+  Vec2 p0 = bounds.position, p1 = bounds.position + Vec2{w / k, h / k};
+  Vec2 quad[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
+  Vec2 uv[4] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  geometry(tex, quad, idx, Color{}, uv, w, h);
+  return true;
+}
+
 void Canvas::drawTextureAt(const TextureRef& texture, Vec2 position, Color color) {
   if (!texture) return;
   drawTexture(texture, Rect{position, {double(texture->width()), double(texture->height())}}, color);
@@ -138,6 +201,68 @@ void Canvas::drawRect(const Rect& rect, Color color, bool filled, double lineWid
   drawPolyline(inner, color, lineWidth, true);
 }
 
+namespace {
+// The corner points of a rounded rectangle, clockwise from the top-right corner's start; the
+// radius may differ across and down (a stretched frame).
+std::vector<Vec2> roundedOutline(Vec2 p0, Vec2 p1, Vec2 r, int perCorner) {
+  std::vector<Vec2> pts;
+  pts.reserve(size_t(perCorner + 1) * 4);
+  const Vec2 centers[4] = {{p1.x - r.x, p0.y + r.y}, {p1.x - r.x, p1.y - r.y}, {p0.x + r.x, p1.y - r.y},
+                           {p0.x + r.x, p0.y + r.y}};
+  for (int corner = 0; corner < 4; ++corner) {
+    double start = -PI / 2 + corner * PI / 2;
+    for (int i = 0; i <= perCorner; ++i) {
+      double a = start + (PI / 2) * i / perCorner;
+      pts.push_back(centers[corner] + Vec2{std::cos(a) * r.x, std::sin(a) * r.y});
+    }
+  }
+  return pts;
+}
+}  // namespace
+
+bool Canvas::drawCachedRoundedRect(const Rect& rect, double r, int perCorner, Color color) {
+  const Affine& t = transform_;
+  if (!sdl() || !t.isAxisAligned() || t.a <= 0 || t.d <= 0 || rect.size.x <= 0 || rect.size.y <= 0) return false;
+  Color c = finalColor(color);
+  if (c.a <= 0.0f) return true;
+  Vec2 p0 = t.apply(rect.position), p1 = t.apply(rect.end());
+  // Whole pixels: the copy lands on the pixel grid, the fill's edges differ by under a pixel.
+  const long x0 = std::lround(p0.x), y0 = std::lround(p0.y);
+  const long w = std::lround(p1.x) - x0, h = std::lround(p1.y) - y0;
+  if (w <= 0 || h <= 0 || w > MAX_CACHED_SIDE || h > MAX_CACHED_SIDE) return false;
+  const Vec2 radius{std::min(r * t.a, w / 2.0), std::min(r * t.d, h / 2.0)};
+  // The colour is part of the picture: a copy without colour modulation takes SDL's fast path.
+  const SDL_Color sc = toSdl(c);
+  const int64_t packed = (int64_t(sc.r) << 24) | (int64_t(sc.g) << 16) | (int64_t(sc.b) << 8) | sc.a;
+  const ShapeCache::Key key{ROUNDED_RECT_KEY, w, h, std::llround(radius.x * RADIUS_KEY_STEPS),
+                            std::llround(radius.y * RADIUS_KEY_STEPS), perCorner, packed, 0};
+  SDL_Texture* tex = shapes_.find(key, context_);
+  if (!tex) {
+    tex = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(w), int(h));
+    if (!tex) return false;
+    SDL_Texture* before = SDL_GetRenderTarget(sdl());
+    SDL_SetRenderTarget(sdl(), tex);
+    SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl(), sc.r, sc.g, sc.b, 0);
+    SDL_RenderClear(sdl());
+    std::vector<Vec2> pts = roundedOutline({0, 0}, {double(w), double(h)}, radius, perCorner);
+    std::vector<int> idx = triangulatePolygon(pts);
+    std::vector<SDL_Vertex> verts(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i)
+      verts[i] = {SDL_FPoint{float(pts[i].x), float(pts[i].y)}, sc, SDL_FPoint{0, 0}};
+    // Written as is (alpha too): the copy blends it once, as the fill would have.
+    SDL_RenderGeometry(sdl(), nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    SDL_SetRenderTarget(sdl(), before);
+    SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    shapes_.insert(key, tex, int(w), int(h), context_);
+  }
+  SDL_Rect d{int(x0), int(y0), int(w), int(h)};
+  SDL_RenderCopy(sdl(), tex, nullptr, &d);
+  ++drawCalls_;
+  return true;
+}
+
 void Canvas::drawRoundedRect(const Rect& rect, double radius, Color color) {
   double r = std::clamp(radius, 0.0, std::min(std::fabs(rect.size.x), std::fabs(rect.size.y)) / 2);
   if (r <= 0.0) {
@@ -145,17 +270,9 @@ void Canvas::drawRoundedRect(const Rect& rect, double radius, Color color) {
     return;
   }
   int perCorner = std::max(2, segmentsFor(r * transform_.scaleFactor()) / 4);
-  std::vector<Vec2> pts;
-  pts.reserve(size_t(perCorner + 1) * 4);
-  Vec2 p0 = rect.position, p1 = rect.end();
-  const Vec2 centers[4] = {{p1.x - r, p0.y + r}, {p1.x - r, p1.y - r}, {p0.x + r, p1.y - r}, {p0.x + r, p0.y + r}};
-  for (int corner = 0; corner < 4; ++corner) {
-    double start = -PI / 2 + corner * PI / 2;
-    for (int i = 0; i <= perCorner; ++i) {
-      double a = start + (PI / 2) * i / perCorner;
-      pts.push_back(centers[corner] + Vec2{std::cos(a), std::sin(a)} * r);
-    }
-  }
+  // HUD cards and window frames stay put for many frames: copy them instead of filling them.
+  if (drawCachedRoundedRect(rect, r, perCorner, color)) return;
+  std::vector<Vec2> pts = roundedOutline(rect.position, rect.end(), {r, r}, perCorner);
   drawPolygon(pts, color);
 }
 

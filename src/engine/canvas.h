@@ -3,6 +3,7 @@
 // nodes draw in their local coordinates. Colours are multiplied by the current modulate.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "engine/affine.h"
 #include "engine/font_library.h"
 #include "engine/math.h"
+#include "engine/shape_cache.h"
 #include "engine/texture.h"
 
 struct SDL_Renderer;
@@ -71,19 +73,36 @@ class Canvas {
   // Size of one line of text in local units at this font size.
   static Vec2 measureText(const std::string& text, double size, FontFace face = FontFace::Regular);
 
+  // Static scenery: what `paint` draws inside `bounds` (local units) is drawn once into a picture
+  // at the frame's zoom step and then copied through the current transform. `content` must name
+  // everything the picture depends on (sizes, colours, texture ids): equal content shares one
+  // picture, so a change makes a new one and the old ages out. Falls back to painting directly
+  // when the picture would be too large. True when a cached picture was drawn.
+  bool drawCached(const ShapeCache::Key& content, const Rect& bounds, const std::function<void()>& paint);
+
   // Draw calls issued since the last resetStats() (for benchmarks and tests).
   size_t drawCalls() const { return drawCalls_; }
   void resetStats() { drawCalls_ = 0; }
+  // Ends a drawn frame: cached pictures unused for a while are freed.
+  void endFrame() { shapes_.endFrame(); }
+  // Frees the cached pictures (before the renderer goes).
+  void releaseCaches() { shapes_.release(); }
+  ShapeCache& shapeCache() { return shapes_; }
+  const ShapeCache& shapeCache() const { return shapes_; }
 
  private:
   void geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
                 std::span<const Vec2> uvs, double texW, double texH);
   Color finalColor(Color c) const { return c * modulate; }
+  // Copies a cached picture of the rounded rectangle when the frame is an unrotated one;
+  // false when it cannot, and the shape is filled instead.
+  bool drawCachedRoundedRect(const Rect& rect, double radius, int perCorner, Color color);
 
   std::shared_ptr<RenderContext> context_;
   Affine transform_{};
   std::vector<Affine> stack_;
   size_t drawCalls_ = 0;
+  ShapeCache shapes_;
 };
 
 }  // namespace engine

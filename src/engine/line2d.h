@@ -20,6 +20,7 @@ class Line2D : public Node2D {
   bool closed = false;
 
   void draw(Canvas& canvas) override;
+  std::optional<Rect> drawBounds() const override { return boundsOf(points, width); }
 };
 
 }  // namespace engine

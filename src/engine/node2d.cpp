@@ -1,6 +1,18 @@
 #include "engine/node2d.h"
 
+#include <algorithm>
+
 namespace engine {
+
+std::optional<Rect> Node2D::boundsOf(std::span<const Vec2> points, double pad) {
+  if (points.empty()) return std::nullopt;
+  Vec2 lo = points[0], hi = points[0];
+  for (Vec2 p : points) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return Rect{lo - Vec2{pad, pad}, hi - lo + Vec2{2 * pad, 2 * pad}};
+}
 
 Node2D* Node2D::parent2D() const {
   for (Node* p = parent(); p; p = p->parent())

@@ -2,6 +2,9 @@
 // or simulated in the world and of screen-space layers' content.
 #pragma once
 
+#include <optional>
+#include <span>
+
 #include "engine/math.h"
 #include "engine/node.h"
 
@@ -50,6 +53,11 @@ class Node2D : public Node {
 
   // Draws this node in its local coordinates; the canvas holds the global transform.
   virtual void draw(Canvas& /*canvas*/) {}
+  // A local rectangle holding everything draw() paints, so the drawer can skip the node when it
+  // lies off screen; none (the default) means always drawn.
+  virtual std::optional<Rect> drawBounds() const { return std::nullopt; }
+  // The box around points, grown by `pad` on every side; none for no points.
+  static std::optional<Rect> boundsOf(std::span<const Vec2> points, double pad);
 
   // The nearest Node2D ancestor, or null.
   Node2D* parent2D() const;

@@ -24,6 +24,11 @@ class Polygon2D : public Node2D {
   Vec2 offset{};
 
   void draw(Canvas& canvas) override;
+  std::optional<Rect> drawBounds() const override {
+    auto b = boundsOf(points, 0.0);
+    if (b) b->position += offset;
+    return b;
+  }
 
  private:
   std::vector<Vec2> cachedFor_;

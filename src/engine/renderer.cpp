@@ -13,6 +13,8 @@ bool Renderer::makeCanvas(SDL_Renderer* renderer) {
   context_->renderer = renderer;
   canvas_ = std::make_unique<Canvas>(context_);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  softwareWindow_ = window_ && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   return true;
 }
 
@@ -92,16 +94,19 @@ bool Renderer::resizeHeadless(int width, int height) {
   }
   // Textures of the old renderer re-upload on their next draw.
   drawer_.releaseTargets();
+  if (canvas_) canvas_->releaseCaches();
   if (context_->renderer) SDL_DestroyRenderer(context_->renderer);
   if (surface_) SDL_FreeSurface(surface_);
   context_ = std::make_shared<RenderContext>();
   surface_ = surface;
   makeCanvas(sdl);
+  context_->softwareOutput = surface_;
   return true;
 }
 
 Renderer::~Renderer() {
   drawer_.releaseTargets();
+  if (canvas_) canvas_->releaseCaches();
   canvas_.reset();
   SDL_Renderer* sdl = context_->renderer;
   // Textures still held elsewhere see their renderer gone and skip freeing.
@@ -138,9 +143,12 @@ void Renderer::clear() {
 }
 
 void Renderer::drawScene(SceneTree& tree) {
+  // A software renderer on a window draws into the window's surface, which a resize replaces.
+  if (window_ && softwareWindow_) context_->softwareOutput = SDL_GetWindowSurface(window_);
   clear();
   canvas_->resetStats();
   drawer_.draw(tree, *canvas_, outputSize());
+  canvas_->endFrame();
 }
 
 void Renderer::present() {

@@ -64,6 +64,7 @@ class Renderer {
   std::shared_ptr<RenderContext> context_ = std::make_shared<RenderContext>();
   std::unique_ptr<Canvas> canvas_;
   SceneDrawer drawer_;
+  bool softwareWindow_ = false;
   bool ownsVideo_ = false;
   bool ownsWindow_ = true;
 };

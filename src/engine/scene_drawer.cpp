@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/camera2d.h"
 #include "engine/canvas_layer.h"
@@ -17,6 +18,15 @@ namespace engine {
 namespace {
 // Shadows reach this many screen sizes beyond an occluder, enough to leave the screen.
 constexpr double SHADOW_REACH = 4.0;
+// Nodes are culled only when their box lies this far off screen, px (rounding of edges).
+constexpr double CULL_MARGIN = 2.0;
+// The light map has one pixel for this many screen pixels each way.
+constexpr int LIGHT_MAP_DIVISOR = 2;
+// Light pictures made once per size: keyed in 1/8 px and 1/4096 rad, at most this large.
+constexpr double LIGHT_KEY_STEPS = 8.0;
+constexpr double LIGHT_ANGLE_KEY_STEPS = 4096.0;
+constexpr int LIGHT_PICTURE_MAX_SIDE = 2048;
+constexpr int64_t LIGHT_PICTURE_KEY = 2;
 
 bool ancestorsVisible(const Node* n) {
   for (; n; n = n->parent()) {
@@ -30,6 +40,58 @@ Affine globalAffine(const Node2D* node) {
   Affine a = Affine::from(node->transform());
   for (Node2D* p = node->parent2D(); p; p = p->parent2D()) a = Affine::from(p->transform()) * a;
   return a;
+}
+// dst = dst * light / 255 byte by byte, in 16-bit sums the compiler turns into vector code.
+void modulateRow(uint8_t* __restrict dst, const uint8_t* __restrict light, size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) {
+    const uint16_t v = uint16_t(uint16_t(light[i]) * uint16_t(dst[i]));
+    // v / 255, exactly, for v up to 255 * 255.
+    dst[i] = uint8_t(uint16_t(v + 1 + (v >> 8)) >> 8);
+  }
+}
+
+// Three times the nearer row plus the farther one, per channel.
+void sumRows(uint16_t* __restrict out, const uint8_t* __restrict near, const uint8_t* __restrict far, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = uint16_t(3 * near[i] + far[i]);
+}
+
+// One map row (sums of four, per channel) to two screen pixels per map pixel: map pixel i gives
+// screen pixel 2i (leaning to i - 1) and 2i + 1 (leaning to i + 1).
+void expandRow(uint8_t* __restrict out, const uint16_t* __restrict row, int lw) {
+  auto pixel = [&](int i, int left, int right) {
+    for (int c = 0; c < 4; ++c) {
+      out[size_t(i) * 8 + c] = uint8_t(uint16_t(3 * row[size_t(i) * 4 + c] + row[size_t(left) * 4 + c] + 8) >> 4);
+      out[size_t(i) * 8 + 4 + c] =
+          uint8_t(uint16_t(3 * row[size_t(i) * 4 + c] + row[size_t(right) * 4 + c] + 8) >> 4);
+    }
+  };
+  pixel(0, 0, std::min(1, lw - 1));
+  for (int i = 1; i < lw - 1; ++i) pixel(i, i - 1, i + 1);
+  if (lw > 1) pixel(lw - 1, lw - 2, lw - 1);
+}
+
+// The screen times the light map, the map scaled up smoothly (each screen pixel between the four
+// nearest map pixels, as a linear upscale samples them); the same sum as SDL's modulate blend.
+void multiplyByLightMap(uint8_t* pixels, int pitch, int w, int h, const uint32_t* map, int lw, int lh,
+                        std::vector<uint16_t>& rows, std::vector<uint8_t>& wide) {
+  static_assert(LIGHT_MAP_DIVISOR == 2, "the weights below are those of a map of half the screen's size");
+  // A screen pixel sits a quarter of a map pixel from its nearest map pixel: weights 3/4 and 1/4.
+  // The map's alpha is 255 throughout, and 255 leaves the screen's alpha as it is.
+  rows.resize(size_t(lw) * 4);
+  wide.resize(size_t(lw) * 8);
+  // Plain pointers: byte stores could alias the vectors' own fields and stall the loops.
+  uint16_t* rp = rows.data();
+  uint8_t* wp = wide.data();
+  const size_t lanes = size_t(lw) * 4;
+  for (int y = 0; y < h; ++y) {
+    const int near = std::min(y / 2, lh - 1);
+    const int far = std::clamp(y % 2 == 0 ? near - 1 : near + 1, 0, lh - 1);
+    const auto* a = reinterpret_cast<const uint8_t*>(map + size_t(near) * lw);
+    const auto* b = reinterpret_cast<const uint8_t*>(map + size_t(far) * lw);
+    sumRows(rp, a, b, lanes);
+    expandRow(wp, rp, lw);
+    modulateRow(pixels + size_t(y) * pitch, wp, size_t(w) * 4);
+  }
 }
 }  // namespace
 
@@ -66,10 +128,26 @@ void SceneDrawer::collect(Node* node, const Affine& parent, Color modulate, int 
   }
 }
 
+bool SceneDrawer::offScreen(const Node2D& node, const Affine& t) const {
+  const std::optional<Rect> b = node.drawBounds();
+  if (!b) return false;
+  const Vec2 p0 = b->position, p1 = b->end();
+  const Vec2 corners[4] = {t.apply(p0), t.apply({p1.x, p0.y}), t.apply(p1), t.apply({p0.x, p1.y})};
+  double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (Vec2 c : corners) x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+  return x1 < -CULL_MARGIN || y1 < -CULL_MARGIN || x0 > screen_.x + CULL_MARGIN || y0 > screen_.y + CULL_MARGIN;
+}
+
 void SceneDrawer::drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view) {
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
   for (const Item& it : items) {
-    canvas.setTransform(view * it.transform);
+    const Affine t = view * it.transform;
+    // What lies wholly off screen costs nothing but this test.
+    if (offScreen(*it.node, t)) {
+      ++stats_.culled;
+      continue;
+    }
+    canvas.setTransform(t);
     canvas.modulate = it.modulate;
     it.node->draw(canvas);
   }
@@ -78,6 +156,7 @@ void SceneDrawer::drawItems(std::vector<Item>& items, Canvas& canvas, const Affi
 
 void SceneDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize) {
   stats_ = {};
+  screen_ = screenSize;
   // The output is the screen: a window resized without a Resize event still lays out right.
   if (tree.screenSize() != screenSize) tree.setScreenSize(screenSize);
   Affine view{};
@@ -132,7 +211,105 @@ bool SceneDrawer::ensureTargets(Canvas& canvas, int w, int h) {
   return true;
 }
 
-void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& fullView, Vec2 screenSize) {
+namespace {
+// Bounding box of points, in whole pixels clipped to [0, w) x [0, h); empty when outside.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  bool overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  SDL_Rect rect() const { return {x0, y0, x1 - x0, y1 - y0}; }
+};
+
+PixelBox boxOf(std::span<const Vec2> pts, int w, int h) {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (Vec2 p : pts) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  if (!(x1 >= x0)) return {};
+  return {std::max(0, int(std::floor(std::max(x0, -1e9)))), std::max(0, int(std::floor(std::max(y0, -1e9)))),
+          std::min(w, int(std::ceil(std::min(x1, 1e9)))), std::min(h, int(std::ceil(std::min(y1, 1e9))))};
+}
+
+// A light's picture as it lands on the light map: made once for its size (and turn, unless the
+// picture looks the same at any turn), then copied without scaling or turning.
+struct LightPicture {
+  SDL_Texture* texture = nullptr;
+  SDL_Rect at{};
+};
+
+// `passes` copies of the picture in `color` land on the light map as one copy of this picture:
+// adding a clamped value n times is adding n times it, clamped.
+LightPicture lightPicture(Canvas& canvas, const TextureRef& tex, const Affine& m, const Rect& dest, bool roundPicture,
+                          Color color, int passes) {
+  SDL_Renderer* r = canvas.sdl();
+  SDL_Texture* src = tex->sdlFor(canvas.context());
+  if (!src) return {};
+  const double kx = std::hypot(m.a, m.b), ky = std::hypot(m.c, m.d);
+  const bool mirrored = m.determinant() < 0 && !roundPicture;
+  const double angle = roundPicture ? 0.0 : std::atan2(m.b, m.a);
+  const double w = std::fabs(dest.size.x) * kx, h = std::fabs(dest.size.y) * ky;
+  const double cs = std::fabs(std::cos(angle)), sn = std::fabs(std::sin(angle));
+  const int bw = int(std::ceil(w * cs + h * sn)), bh = int(std::ceil(w * sn + h * cs));
+  if (bw <= 0 || bh <= 0 || bw > LIGHT_PICTURE_MAX_SIDE || bh > LIGHT_PICTURE_MAX_SIDE) return {};
+  const Vec2 center = m.apply(dest.center());
+  LightPicture out;
+  out.at = {int(std::lround(center.x - bw / 2.0)), int(std::lround(center.y - bh / 2.0)), bw, bh};
+  const int64_t packed = (int64_t(color.r8()) << 24) | (int64_t(color.g8()) << 16) | (int64_t(color.b8()) << 8) |
+                         color.a8();
+  const ShapeCache::Key key{LIGHT_PICTURE_KEY,
+                            int64_t(tex->id()),
+                            std::llround(w * LIGHT_KEY_STEPS),
+                            std::llround(h * LIGHT_KEY_STEPS),
+                            std::llround(angle * LIGHT_ANGLE_KEY_STEPS) * 2 + (mirrored ? 1 : 0),
+                            packed,
+                            passes,
+                            0};
+  ShapeCache& cache = canvas.shapeCache();
+  out.texture = cache.find(key, canvas.context());
+  if (out.texture) return out;
+  SDL_Texture* shape = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+  SDL_Texture* made = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+  if (!shape || !made) {
+    if (shape) SDL_DestroyTexture(shape);
+    if (made) SDL_DestroyTexture(made);
+    return {};
+  }
+  SDL_Texture* before = SDL_GetRenderTarget(r);
+  SDL_Rect clip{};
+  const bool clipped = SDL_RenderIsClipEnabled(r);
+  if (clipped) SDL_RenderGetClipRect(r, &clip);
+  // The picture at its size and turn, as the light's own copy would have drawn it.
+  SDL_SetRenderTarget(r, shape);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(src, 255, 255, 255);
+  SDL_SetTextureAlphaMod(src, 255);
+  const SDL_FRect d{float((bw - w) / 2), float((bh - h) / 2), float(w), float(h)};
+  if (angle == 0 && !mirrored)
+    SDL_RenderCopyF(r, src, nullptr, &d);
+  else
+    SDL_RenderCopyExF(r, src, nullptr, &d, angle * 180.0 / PI, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+  SDL_SetTextureBlendMode(src, SDL_BLENDMODE_BLEND);
+  // Then what its passes add, on black with full alpha, so one plain add lays it on the map.
+  SDL_SetRenderTarget(r, made);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_ADD);
+  SDL_SetTextureColorMod(shape, color.r8(), color.g8(), color.b8());
+  SDL_SetTextureAlphaMod(shape, color.a8());
+  for (int i = 0; i < passes; ++i) SDL_RenderCopy(r, shape, nullptr, nullptr);
+  SDL_DestroyTexture(shape);
+  SDL_SetRenderTarget(r, before);
+  if (clipped) SDL_RenderSetClipRect(r, &clip);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(made, SDL_BLENDMODE_ADD);
+  cache.insert(key, made, bw, bh, canvas.context());
+  out.texture = made;
+  return out;
+}
+}  // namespace
+
+void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& screenView, Vec2 screenSize) {
   CanvasModulate* filter = nullptr;
   for (Node* n : tree.nodesInGroup(CanvasModulate::GROUP)) {
     auto* cm = static_cast<CanvasModulate*>(n);
@@ -143,20 +320,40 @@ void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& fullV
   }
   // Without a filter the light map would be all white: nothing to do.
   if (!filter) return;
-  // On a slow machine the light map is drawn smaller and stretched over the screen.
-  const double scale = tree.renderScale();
-  const Affine view = Affine::scaling({scale, scale}) * fullView;
-  screenSize = screenSize * scale;
-  int w = std::max(1, static_cast<int>(std::lround(screenSize.x))), h = std::max(1, static_cast<int>(std::lround(screenSize.y)));
+  // Light falls off softly: a map of a quarter of the screen's pixels looks the same, scaled up.
+  // On a slow machine the map is smaller still.
+  const double scale = tree.renderScale() / LIGHT_MAP_DIVISOR;
+  const Affine view = Affine::scaling({scale, scale}) * screenView;
+  const bool halfSize = tree.renderScale() >= 1.0;
+  const int w = halfSize ? (static_cast<int>(screenSize.x) + LIGHT_MAP_DIVISOR - 1) / LIGHT_MAP_DIVISOR
+                         : std::max(1, static_cast<int>(std::lround(screenSize.x * scale)));
+  const int h = halfSize ? (static_cast<int>(screenSize.y) + LIGHT_MAP_DIVISOR - 1) / LIGHT_MAP_DIVISOR
+                         : std::max(1, static_cast<int>(std::lround(screenSize.y * scale)));
   if (screenSize.x <= 0 || screenSize.y <= 0 || !ensureTargets(canvas, w, h)) return;
   SDL_Renderer* r = canvas.sdl();
   stats_.lightPass = true;
 
-  std::vector<std::pair<LightOccluder2D*, Affine>> occluders;
+  // Occluders in light-map pixels, with their boxes, for every light to test against.
+  struct Occluder {
+    const LightOccluder2D* node;
+    std::vector<Vec2> points;
+    PixelBox box;
+  };
+  std::vector<Occluder> occluders;
+  const double reachLimit = 1e6;
   for (Node* n : tree.nodesInGroup(LightOccluder2D::GROUP)) {
     auto* oc = static_cast<LightOccluder2D*>(n);
-    if (oc->polygon.size() >= 2 && !oc->isQueuedForDeletion() && ancestorsVisible(oc))
-      occluders.emplace_back(oc, view * globalAffine(oc));
+    if (oc->polygon.size() < 2 || oc->isQueuedForDeletion() || !ancestorsVisible(oc)) continue;
+    const Affine a = view * globalAffine(oc);
+    Occluder o{oc, {}, {}};
+    o.points.reserve(oc->polygon.size());
+    for (Vec2 p : oc->polygon) o.points.push_back(a.apply(p));
+    // Unclipped box: an occluder beside the screen still shadows what is on it.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (Vec2 p : o.points) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    o.box = {int(std::floor(std::max(x0, -reachLimit))), int(std::floor(std::max(y0, -reachLimit))),
+             int(std::ceil(std::min(x1, reachLimit))) + 1, int(std::ceil(std::min(y1, reachLimit))) + 1};
+    occluders.push_back(std::move(o));
   }
 
   SDL_SetRenderTarget(r, lightMap_);
@@ -164,83 +361,95 @@ void SceneDrawer::lightPass(SceneTree& tree, Canvas& canvas, const Affine& fullV
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, base.r8(), base.g8(), base.b8(), 255);
   SDL_RenderClear(r);
-  double reach = SHADOW_REACH * (screenSize.x + screenSize.y);
+  const double reach = SHADOW_REACH * (w + h);
+  const TextureRef roundDefault = Light2D::defaultTexture();
 
   for (Node* n : tree.nodesInGroup(Light2D::GROUP)) {
     auto* light = static_cast<Light2D*>(n);
     if (!light->enabled || light->energy <= 0.0 || light->isQueuedForDeletion() || !ancestorsVisible(light)) continue;
-    TextureRef tex = light->texture ? light->texture : Light2D::defaultTexture();
-    if (!tex) continue;
-    SDL_Texture* sdlTex = tex->sdlFor(canvas.context());
-    if (!sdlTex) continue;
+    TextureRef tex = light->texture ? light->texture : roundDefault;
+    if (!tex || tex->empty()) continue;
+    const Affine lightAffine = view * globalAffine(light);
+    const Affine pictureAffine = lightAffine * Affine::scaling({light->textureScale, light->textureScale});
+    const Vec2 size{double(tex->width()), double(tex->height())};
+    const Rect dest{light->offset / (light->textureScale != 0 ? light->textureScale : 1.0) - size * 0.5, size};
+    // Energy above 1 is reached by drawing the light several times.
+    const int passes = std::max(1, static_cast<int>(std::ceil(light->energy)));
+    const float k = static_cast<float>(light->energy / passes);
+    const Color c{light->color.r * k, light->color.g * k, light->color.b * k, light->color.a};
+    const LightPicture picture = lightPicture(canvas, tex, pictureAffine, dest, tex == roundDefault, c, passes);
+    if (!picture.texture) continue;
+    // The light only works inside its picture's box.
+    const SDL_Rect& at = picture.at;
+    PixelBox bounds{std::max(0, at.x), std::max(0, at.y), std::min(w, at.x + at.w), std::min(h, at.y + at.h)};
+    if (bounds.empty()) continue;  // off screen
     ++stats_.lights;
-    Affine lightAffine = view * globalAffine(light);
-    Affine pictureAffine = lightAffine * Affine::scaling({light->textureScale, light->textureScale});
-    Vec2 size{double(tex->width()), double(tex->height())};
-    Rect dest{light->offset / (light->textureScale != 0 ? light->textureScale : 1.0) - size * 0.5, size};
-    // The light's screen bounds: shadowed lights only work inside them.
-    SDL_Rect bounds{};
-    {
-      Vec2 corners[4] = {dest.position, {dest.end().x, dest.position.y}, dest.end(), {dest.position.x, dest.end().y}};
-      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-      for (Vec2 c : corners) {
-        Vec2 p = pictureAffine.apply(c);
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-      }
-      int bx0 = std::max(0, int(std::floor(x0))), by0 = std::max(0, int(std::floor(y0)));
-      int bx1 = std::min(w, int(std::ceil(x1))), by1 = std::min(h, int(std::ceil(y1)));
-      if (bx1 <= bx0 || by1 <= by0) continue;  // off screen
-      bounds = {bx0, by0, bx1 - bx0, by1 - by0};
-    }
-    bool shadows = light->shadowEnabled && !occluders.empty();
+    const SDL_Rect clip = bounds.rect();
+    // Shadows fall away from the light: only occluders that touch the box around the light's
+    // picture and its origin can darken what the picture covers.
+    const Vec2 lp = lightAffine.apply({0, 0});
+    PixelBox reachBox{std::min(bounds.x0, int(std::floor(lp.x))), std::min(bounds.y0, int(std::floor(lp.y))),
+                      std::max(bounds.x1, int(std::ceil(lp.x)) + 1), std::max(bounds.y1, int(std::ceil(lp.y)) + 1)};
+    std::vector<const Occluder*> casting;
+    if (light->shadowEnabled)
+      for (const Occluder& o : occluders)
+        if ((o.node->lightMask & light->shadowMask) != 0 && o.box.overlaps(reachBox)) casting.push_back(&o);
+    const bool shadows = !casting.empty();
     if (shadows) {
       SDL_SetRenderTarget(r, scratch_);
-      SDL_RenderSetClipRect(r, &bounds);
+      SDL_RenderSetClipRect(r, &clip);
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-      SDL_RenderFillRect(r, &bounds);
+      SDL_RenderFillRect(r, &clip);
     }
-    canvas.setTransform(pictureAffine);
-    canvas.modulate = Color{};
-    // Energy above 1 is reached by drawing the light several times.
-    int passes = std::max(1, static_cast<int>(std::ceil(light->energy)));
-    float k = static_cast<float>(light->energy / passes);
-    Color c{light->color.r * k, light->color.g * k, light->color.b * k, light->color.a};
-    SDL_SetTextureBlendMode(sdlTex, SDL_BLENDMODE_ADD);
-    for (int i = 0; i < passes; ++i) canvas.drawTexture(tex, dest, c);
-    SDL_SetTextureBlendMode(sdlTex, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopy(r, picture.texture, nullptr, &at);
 
     if (shadows) {
-      Vec2 lp = lightAffine.apply({0, 0});
       canvas.setTransform(Affine{});
-      for (auto& [oc, affine] : occluders) {
-        if ((oc->lightMask & light->shadowMask) == 0) continue;
-        size_t count = oc->polygon.size();
-        size_t edges = oc->closed ? count : count - 1;
+      canvas.modulate = Color{};
+      for (const Occluder* o : casting) {
+        const std::vector<Vec2>& pts = o->points;
+        const size_t count = pts.size();
+        const size_t edges = o->node->closed ? count : count - 1;
         for (size_t e = 0; e < edges; ++e) {
-          Vec2 a = affine.apply(oc->polygon[e]), b = affine.apply(oc->polygon[(e + 1) % count]);
+          Vec2 a = pts[e], b = pts[(e + 1) % count];
           Vec2 da = a - lp, db = b - lp;
           if (da.lengthSquared() < 1e-9 || db.lengthSquared() < 1e-9) continue;
           Vec2 quad[4] = {a, b, b + db.normalized() * reach, a + da.normalized() * reach};
           canvas.drawPolygon(quad, Color{0, 0, 0, 1});
         }
-        if (oc->closed && count >= 3) {
-          std::vector<Vec2> pts(count);
-          for (size_t i = 0; i < count; ++i) pts[i] = affine.apply(oc->polygon[i]);
-          canvas.drawPolygon(pts, Color{0, 0, 0, 1});
-        }
+        if (o->node->closed && count >= 3) canvas.drawPolygon(pts, Color{0, 0, 0, 1});
       }
       SDL_RenderSetClipRect(r, nullptr);
       SDL_SetRenderTarget(r, lightMap_);
       SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_ADD);
-      SDL_RenderCopy(r, scratch_, &bounds, &bounds);
+      SDL_RenderCopy(r, scratch_, &clip, &clip);
     }
   }
   canvas.setTransform(Affine{});
-  SDL_SetRenderTarget(r, nullptr);
-  SDL_SetTextureBlendMode(lightMap_, SDL_BLENDMODE_MOD);
-  SDL_RenderCopy(r, lightMap_, nullptr, nullptr);
+  // The software output is multiplied in place when the map is exactly half the screen's size.
+  SDL_Surface* out = halfSize ? canvas.context()->softwareOutput : nullptr;
+  if (out && modulateInPlace(r, out)) {
+    SDL_SetRenderTarget(r, nullptr);
+  } else {
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_SetTextureBlendMode(lightMap_, SDL_BLENDMODE_MOD);
+    SDL_RenderCopy(r, lightMap_, nullptr, nullptr);
+  }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+bool SceneDrawer::modulateInPlace(SDL_Renderer* r, SDL_Surface* out) {
+  if (out->format->format != SDL_PIXELFORMAT_ARGB8888 && out->format->format != SDL_PIXELFORMAT_RGB888) return false;
+  const int lw = targetW_, lh = targetH_;
+  mapPixels_.resize(size_t(lw) * size_t(lh));
+  // Reading the map back flushes every queued draw, so the output holds the world below.
+  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, mapPixels_.data(), lw * 4) != 0) return false;
+  if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
+  multiplyByLightMap(static_cast<uint8_t*>(out->pixels), out->pitch, std::min(out->w, lw * LIGHT_MAP_DIVISOR),
+                     std::min(out->h, lh * LIGHT_MAP_DIVISOR), mapPixels_.data(), lw, lh, rowBuffer_, wideBuffer_);
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  return true;
 }
 
 }  // namespace engine

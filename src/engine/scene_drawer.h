@@ -2,6 +2,7 @@
 // current camera, the light map over it, then the screen-space layers in layer order.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/canvas.h"
 
 struct SDL_Texture;
+struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -22,6 +25,8 @@ struct SceneStats {
   size_t worldItems = 0;
   size_t layerItems = 0;
   size_t lights = 0;
+  // Items skipped because their draw bounds lay off screen.
+  size_t culled = 0;
   // Whether the light map was built (only when a CanvasModulate is visible).
   bool lightPass = false;
 };
@@ -49,8 +54,12 @@ class SceneDrawer {
   void collect(Node* node, const Affine& parent, Color modulate, int z, std::vector<Item>& items,
                std::vector<CanvasLayer*>* layers);
   void drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view);
-  void lightPass(SceneTree& tree, Canvas& canvas, const Affine& fullView, Vec2 screenSize);
+  // True when the node's draw bounds, through `t`, lie wholly outside the screen.
+  bool offScreen(const Node2D& node, const Affine& t) const;
+  void lightPass(SceneTree& tree, Canvas& canvas, const Affine& view, Vec2 screenSize);
   bool ensureTargets(Canvas& canvas, int w, int h);
+  // Multiplies the software renderer's output by the light map in one pass; false when it cannot.
+  bool modulateInPlace(SDL_Renderer* r, SDL_Surface* out);
 
   SDL_Texture* lightMap_ = nullptr;
   SDL_Texture* scratch_ = nullptr;
@@ -58,7 +67,11 @@ class SceneDrawer {
   std::weak_ptr<RenderContext> targetsFor_;
   std::vector<Item> items_;
   std::vector<CanvasLayer*> layers_;
+  std::vector<uint32_t> mapPixels_;
+  std::vector<uint16_t> rowBuffer_;
+  std::vector<uint8_t> wideBuffer_;
   SceneStats stats_;
+  Vec2 screen_{};
 };
 
 }  // namespace engine

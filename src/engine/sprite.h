@@ -34,6 +34,7 @@ class Sprite : public Node2D {
   TextureRef drawnTexture() const;
 
   void draw(Canvas& canvas) override;
+  std::optional<Rect> drawBounds() const override { return texture ? std::optional<Rect>(rect()) : std::nullopt; }
 };
 
 }  // namespace engine

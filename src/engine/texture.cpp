@@ -6,7 +6,14 @@
 
 namespace engine {
 
-Texture::Texture(SDL_Surface* surface, std::string path) : path_(std::move(path)) {
+namespace {
+uint64_t nextTextureId() {
+  static uint64_t next = 0;
+  return ++next;
+}
+}  // namespace
+
+Texture::Texture(SDL_Surface* surface, std::string path) : path_(std::move(path)), id_(nextTextureId()) {
   if (!surface) return;
   if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
     surface_ = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -29,6 +36,8 @@ Texture::~Texture() {
 }
 
 void Texture::invalidate() {
+  // Pictures made from the old pixels are keyed by the old id and age out of their caches.
+  id_ = nextTextureId();
   if (uploaded_ && !uploadedFor_.expired()) SDL_DestroyTexture(uploaded_);
   uploaded_ = nullptr;
   uploadedFor_.reset();

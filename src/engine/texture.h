@@ -2,6 +2,7 @@
 // pictures load (and report their size) without a renderer and survive renderer rebuilds.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ using TextureRef = std::shared_ptr<Texture>;
 // The renderer a texture was uploaded to; it dies with the renderer, which frees its textures.
 struct RenderContext {
   SDL_Renderer* renderer = nullptr;
+  // What a software renderer draws into, when the drawing code may also write it directly.
+  SDL_Surface* softwareOutput = nullptr;
 };
 
 class Texture {
@@ -33,6 +36,8 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   bool empty() const { return surface_ == nullptr; }
+  // Unique for the life of the program, unlike the address (a key for pictures made from it).
+  uint64_t id() const { return id_; }
   // The file it came from ("" for generated ones).
   const std::string& path() const { return path_; }
   // The pixels (ARGB8888); null for an empty texture.
@@ -47,6 +52,7 @@ class Texture {
   friend class TextureCache;
   SDL_Surface* surface_ = nullptr;
   std::string path_;
+  uint64_t id_ = 0;
   int width_ = 0;
   int height_ = 0;
   SDL_Texture* uploaded_ = nullptr;

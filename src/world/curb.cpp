@@ -49,6 +49,8 @@ void Curb::onAreaEntered(engine::Node* other) {
   }
 }
 
+std::optional<engine::Rect> Curb::drawBounds() const { return boundsOf(points, width + 2.0 * EDGE_WIDTH); }
+
 void Curb::draw(engine::Canvas& canvas) {
   if (points.size() < 2) return;
   const engine::Color light = color * selfModulate;

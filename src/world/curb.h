@@ -30,6 +30,7 @@ class Curb : public engine::Line2D, public ImpactPenaltyFlag {
 
   void ready() override;
   void draw(engine::Canvas& canvas) override;
+  std::optional<engine::Rect> drawBounds() const override;
 
  private:
   void onAreaEntered(engine::Node* other);

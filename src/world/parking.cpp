@@ -221,6 +221,12 @@ nlohmann::json Parking::trace() const {
   return {{"containerBodies", names(containerBodies)}, {"borderBodies", names(borderBodies)}, {"isParked", isParked}};
 }
 
+std::optional<engine::Rect> Parking::drawBounds() const {
+  // The fill, the painted corners past the ends, and the arrow inside.
+  const double t = LINE_THICKNESS;
+  return engine::Rect{{-width - t, -height - t}, {2 * width + 3 * t, 2 * height + 2 * t}};
+}
+
 void Parking::draw(engine::Canvas& canvas) {
   canvas.drawRect({{-width, -height}, {2 * width, 2 * height}}, BAY_FILL * selfModulate);
   // The end lines sit off the side lines' ends (the +x one by a whole thickness), so the

@@ -117,6 +117,7 @@ class Parking : public engine::Node2D {
   // there), while the game runs and the bay is armed.
   void physicsProcess(double dt) override;
   void draw(engine::Canvas& canvas) override;
+  std::optional<engine::Rect> drawBounds() const override;
 
  private:
   void onContainerEntered(engine::Node* node);

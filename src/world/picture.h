@@ -21,6 +21,7 @@ class Picture : public engine::Node2D {
   // Takes the tinted copy once.
   void ready() override;
   void draw(engine::Canvas& canvas) override;
+  std::optional<engine::Rect> drawBounds() const override { return engine::Rect{{0, 0}, size}; }
 
  private:
   engine::TextureRef drawn_;

@@ -27,6 +27,13 @@ void PolyBuilding::ready() {
   updateCollision = false;
 }
 
+std::optional<engine::Rect> PolyBuilding::drawBounds() const {
+  // The edge line and the drop shadow reach past the outline.
+  auto b = boundsOf(points, EDGE_WIDTH + std::max(SHADOW_OFFSET.x, SHADOW_OFFSET.y));
+  if (b) b->position += offset;
+  return b;
+}
+
 void PolyBuilding::draw(engine::Canvas& canvas) {
   if (points.size() < 3) return;
   std::vector<engine::Vec2> shadow(points);

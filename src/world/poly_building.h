@@ -22,6 +22,7 @@ class PolyBuilding : public engine::Polygon2D {
   // Rebuilds the outline when updateCollision is set.
   void ready() override;
   void draw(engine::Canvas& canvas) override;
+  std::optional<engine::Rect> drawBounds() const override;
 
  private:
   engine::StaticBody2D* body_ = nullptr;

@@ -17,6 +17,9 @@ const engine::Color PLANT{0.36f, 0.38f, 0.42f, 1.0f};
 const engine::Color PLANT_TOP{0.55f, 0.57f, 0.61f, 1.0f};
 constexpr double PLANT_SIZE = 26.0;
 
+// Names this node's pictures in the canvas's cache.
+constexpr int64_t SCALABLE_BUILDING_KEY = 0x5b;
+
 static_assert(layers::SCENERY_LAYER == 6 && layers::SCENERY_MASK == 2, "buildings sit on layer 6 with mask 2");
 }  // namespace
 
@@ -40,8 +43,30 @@ void ScalableBuilding::ready() {
   modulate = engine::Color{};
 }
 
+std::optional<engine::Rect> ScalableBuilding::drawBounds() const {
+  // The roof and its drop shadow.
+  return engine::Rect{{0, 0}, size + SHADOW_OFFSET};
+}
+
 void ScalableBuilding::draw(engine::Canvas& canvas) {
   if (size.x <= 0.0 || size.y <= 0.0) return;
+  // A roof never changes in play: drawn once per zoom step, then copied.
+  const engine::TextureRef& tex = drawn_ ? drawn_ : texture;
+  auto q = [](double v) { return static_cast<int64_t>(std::llround(v * 1024.0)); };
+  const engine::ShapeCache::Key content{
+      SCALABLE_BUILDING_KEY,
+      tex ? static_cast<int64_t>(tex->id()) : 0,
+      (q(size.x) << 32) ^ q(size.y),
+      (q(margins.left) << 48) ^ (q(margins.top) << 32) ^ (q(margins.right) << 16) ^ q(margins.bottom),
+      (q(_hue) << 40) ^ (q(_sat) << 20) ^ q(_bri),
+      (int64_t(selfModulate.r8()) << 24) | (int64_t(selfModulate.g8()) << 16) | (int64_t(selfModulate.b8()) << 8) |
+          selfModulate.a8(),
+      0,
+      0};
+  canvas.drawCached(content, *drawBounds(), [&] { paint(canvas); });
+}
+
+void ScalableBuilding::paint(engine::Canvas& canvas) const {
   canvas.drawRect({SHADOW_OFFSET, size}, SHADOW);
   const engine::TextureRef& tex = drawn_ ? drawn_ : texture;
   if (tex) {

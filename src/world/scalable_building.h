@@ -39,8 +39,12 @@ class ScalableBuilding : public engine::Node2D, public ImpactPenaltyFlag {
 
   void ready() override;
   void draw(engine::Canvas& canvas) override;
+  std::optional<engine::Rect> drawBounds() const override;
 
  private:
+  // The roof, its drop shadow and its plant, as draw() caches them.
+  void paint(engine::Canvas& canvas) const;
+
   engine::StaticBody2D* body_ = nullptr;
   engine::TextureRef drawn_;
 };

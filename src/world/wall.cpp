@@ -12,6 +12,8 @@ namespace {
 constexpr double EDGE_WIDTH = 2.0;
 // The lit top runs along the middle, this fraction of the thickness.
 constexpr double TOP_FRACTION = 0.35;
+// Room around the line for the dark edges and a tall wall's drop shadow, px.
+constexpr double BOUNDS_SLACK = 12.0;
 
 engine::Color shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 engine::Color lighten(engine::Color c, float k) {
@@ -53,6 +55,8 @@ void Wall::ready() {
   sep_->setGlobalTransform({});
   for (const auto& box : wallBoxes(worldPoints(), halfThickness(), tall_)) body_->addShape(box);
 }
+
+std::optional<engine::Rect> Wall::drawBounds() const { return boundsOf(points, width + BOUNDS_SLACK); }
 
 void Wall::draw(engine::Canvas& canvas) {
   if (points.size() < 2) return;

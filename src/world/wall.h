@@ -34,6 +34,7 @@ class Wall : public engine::Line2D, public ImpactPenaltyFlag {
   // Builds the boxes once; `sep` takes the wall's noImpactPenalty.
   void ready() override;
   void draw(engine::Canvas& canvas) override;
+  std::optional<engine::Rect> drawBounds() const override;
 
  protected:
   Wall(std::string name, int paddingPerc, bool tall);

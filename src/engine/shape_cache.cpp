@@ -1,0 +1,69 @@
+#include "engine/shape_cache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/texture.h"
+
+namespace engine {
+
+ShapeCache::~ShapeCache() { release(); }
+
+void ShapeCache::drop(std::map<Key, Entry>::iterator it) {
+  // Textures of a renderer that is gone were freed with it.
+  if (!context_.expired()) SDL_DestroyTexture(it->second.texture);
+  bytes_ -= it->second.bytes;
+  entries_.erase(it);
+}
+
+void ShapeCache::release() {
+  while (!entries_.empty()) drop(entries_.begin());
+  context_.reset();
+}
+
+SDL_Texture* ShapeCache::find(const Key& key, const std::shared_ptr<RenderContext>& context) {
+  if (context_.lock() != context) {
+    release();
+    context_ = context;
+    return nullptr;
+  }
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return nullptr;
+  it->second.lastUse = frame_;
+  return it->second.texture;
+}
+
+void ShapeCache::insert(const Key& key, SDL_Texture* texture, int w, int h,
+                        const std::shared_ptr<RenderContext>& context) {
+  if (!texture) return;
+  if (context_.lock() != context) {
+    release();
+    context_ = context;
+  }
+  if (auto it = entries_.find(key); it != entries_.end()) drop(it);
+  const size_t bytes = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4;
+  entries_[key] = {texture, bytes, frame_};
+  bytes_ += bytes;
+}
+
+void ShapeCache::endFrame() {
+  ++frame_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    auto next = std::next(it);
+    if (frame_ - it->second.lastUse > KEEP_FRAMES) drop(it);
+    it = next;
+  }
+  if (bytes_ <= BUDGET_BYTES) return;
+  std::vector<std::pair<uint64_t, Key>> byAge;
+  byAge.reserve(entries_.size());
+  for (const auto& [k, e] : entries_) byAge.emplace_back(e.lastUse, k);
+  std::sort(byAge.begin(), byAge.end());
+  for (const auto& [use, k] : byAge) {
+    if (bytes_ <= BUDGET_BYTES) break;
+    drop(entries_.find(k));
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+// Pictures the canvas made once and draws again while they are in use (rounded cards,
+// transformed light pictures): filling the same shape every frame costs far more than copying it.
+// Entries unused for a while are freed, and the whole cache stays under a byte budget.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+struct SDL_Texture;
+
+namespace engine {
+
+struct RenderContext;
+
+class ShapeCache {
+ public:
+  // What a picture was made from; the first field names the kind of shape.
+  using Key = std::array<int64_t, 8>;
+  // Frames an unused entry is kept.
+  static constexpr uint64_t KEEP_FRAMES = 120;
+  // Bytes of pictures kept at most (4 bytes a pixel); the least recently used go first.
+  static constexpr size_t BUDGET_BYTES = 6u << 20;
+
+  ShapeCache() = default;
+  ~ShapeCache();
+  ShapeCache(const ShapeCache&) = delete;
+  ShapeCache& operator=(const ShapeCache&) = delete;
+
+  // The picture made for `key` on this context, or null; marks it used this frame.
+  SDL_Texture* find(const Key& key, const std::shared_ptr<RenderContext>& context);
+  // Keeps a picture of w x h pixels (the cache frees it).
+  void insert(const Key& key, SDL_Texture* texture, int w, int h, const std::shared_ptr<RenderContext>& context);
+  // Frees what went unused too long or lies over the budget.
+  void endFrame();
+  // Frees everything (before the renderer goes).
+  void release();
+
+  size_t size() const { return entries_.size(); }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
+    uint64_t lastUse = 0;
+  };
+  void drop(std::map<Key, Entry>::iterator it);
+
+  std::map<Key, Entry> entries_;
+  std::weak_ptr<RenderContext> context_;
+  size_t bytes_ = 0;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace engine
