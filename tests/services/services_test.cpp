@@ -63,6 +63,9 @@ TEST(DesktopServices, SayOnceAtStartThatNothingIsThereAndDoNothing) {
   gps.sign_out();
   gps.requestReviewInfo();
   h.global().set_save_var("mute", true);
+  // Saves are written off the frame thread; a larger level catalogue makes the record slower to
+  // seal, so the check waits for the writer rather than racing it.
+  h.global().waitForSaves();
   EXPECT_TRUE(std::filesystem::exists(h.global().saveFilePath())) << "the local save is written";
   h.seconds(1);
   EXPECT_EQ(log.lines.size(), before) << "nothing more is logged, not once a frame either";
@@ -82,6 +85,7 @@ TEST(DisabledService, LeavesThePluginAloneAndSavesOnlyLocally) {
     EXPECT_TRUE(log.contains("[PGSPG]: DISABLED!"));
     EXPECT_FALSE(gps->is_signed_in());
     EXPECT_TRUE(phone.pgs.calls.empty());
+    g->waitForSaves();
     EXPECT_TRUE(std::filesystem::exists(g->saveFilePath()));
   }
   engine::files::setUserDataDir("");
