@@ -826,7 +826,7 @@ NORMAL_LEVELS = [
       "", make="normal_0"),
     L("forward", 28, "a", "Steering forward: the bay is off to one side.",
       "The bay is off to the right.\nSteer over early and straighten up before you stop.", breadth=115, dy=180,
-      theme="town"),
+      h=1100, theme="town"),
     L("legacy", 40, "a", "A first taste of the 90 degree back: a wide gap between two warehouses, five lives.",
       "", make="normal_2", plan={"legs": [
           {"drive": "forward", "path": [[1100, 560], [1500, 380], [1750, 380]]},
