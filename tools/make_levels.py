@@ -256,7 +256,9 @@ def yard(level, color=CONCRETE):
 
 
 # ---------------------------------------------------------------------------------------------
-# NORMAL CAMPAIGN DIFFICULTY: from a straight reverse to a turn into a dock.
+# Levels of the first campaign, kept in the new one by tools/make_campaign_levels.py: the first
+# straight back and the first alley dock (normal), the night shift and a coin lap round an island
+# (hard), the 100 ft trailer and a dark slalom (crazy).
 
 def normal_0():
     lv = Level(2048, 1536, maxImpacts=5, maxTime=180,
@@ -276,23 +278,6 @@ def normal_0():
         lv.tree(x, 380, 55)
     return lv
 
-
-def normal_1():
-    lv = Level(2048, 1536, maxImpacts=5, maxTime=180,
-               info="The bay is a little to one side.\nSteer the trailer, not the truck.")
-    yard(lv)
-    lv.ground_polygon([(0, 0), (2048, 0), (2048, 400), (0, 400)], GRASS)
-    lv.curb([(0, 400), (2048, 400)])
-    lv.bay(640, 880, 0, 35)
-    lv.rig(1650, 720, 0, 35, axles="b", truck=2, truck_hue=0.3)
-    lv.building(100, 1150, 520, 280, hue=0.05)
-    lv.building(700, 1180, 300, 250)
-    lv.building(1200, 1120, 640, 310, hue=0.6, sat=-0.2)
-    lv.building(200, 120, 300, 200)
-    lv.building(1400, 100, 420, 220, hue=0.8)
-    lv.cone_row(250, 1000, 1000, 1000, 90)
-    lv.tree(900, 300)
-    return lv
 
 
 def normal_2():
@@ -315,68 +300,6 @@ def normal_2():
     return lv
 
 
-def normal_3():
-    lv = Level(2048, 1536, maxImpacts=5, maxTime=240,
-               info="Offset back: move the rig one lane over while reversing.")
-    yard(lv)
-    lv.ground_polygon([(0, 1280), (2048, 1280), (2048, 1536), (0, 1536)], GRASS)
-    lv.curb([(0, 1280), (2048, 1280)])
-    for y in (300, 640, 980):
-        lv.paint([(200, y), (1900, y)], WHITE, 3)
-    lv.bay(640, 810, 0, 48)
-    lv.rig(1600, 470, 0, 48, axles="b", truck=4, trailer_hue=0.4)
-    lv.building(60, 40, 500, 200, hue=0.12)
-    lv.building(700, 40, 600, 200)
-    lv.building(1400, 40, 560, 200, hue=0.66)
-    lv.block([(60, 1020), (300, 1020), (300, 1240), (60, 1240)])
-    lv.cone_row(300, 1060, 1200, 1060, 100)
-    lv.tree(1700, 1400, 70)
-    lv.tree(400, 1420, 60)
-    return lv
-
-
-def normal_4():
-    lv = Level(2048, 1536, maxImpacts=5, maxTime=300,
-               info="Turn the trailer into the loading dock.\nThe cab must end at the open end of the bay.")
-    yard(lv)
-    lv.ground_polygon([(0, 0), (720, 0), (720, 560), (0, 560)], GRASS)
-    lv.curb([(720, 0), (720, 560), (0, 560)])
-    lv.tree(300, 260, 90)
-    lv.tree(560, 120, 60)
-    # The dock opens downwards to the yard; the bay runs north from the yard into the dock.
-    lv.building(900, 40, 460, 520, hue=0.1)
-    lv.building(1580, 40, 420, 520, hue=0.1)
-    lv.ground(1360, 40, 220, 560, CONCRETE)
-    lv.bay(1470, 340, 90, 53, direct=True)
-    lv.rig(600, 1000, 0, 53, axles="c", truck=5)
-    lv.building(60, 1260, 700, 230, hue=0.5)
-    lv.building(1100, 1280, 880, 210)
-    lv.light(1470, 70, 300)
-    return lv
-
-
-# ---------------------------------------------------------------------------------------------
-# HARD CAMPAIGN DIFFICULTY: narrow gaps, fewer lives, darkness and gates.
-
-def hard_0():
-    lv = Level(2048, 1536, maxImpacts=3, maxTime=150,
-               info="A narrow alley dock. Three scrapes and the job is lost.")
-    yard(lv)
-    # The road is a little longer than the rig, so the trailer can swing round into the alley.
-    lv.paint([(60, 440), (1990, 440)], YELLOW, 3)
-    lv.building(200, 780, 1000, 720, hue=0.3, sat=-0.3)
-    lv.building(1380, 780, 640, 720, hue=0.3, sat=-0.3)
-    lv.ground(1200, 780, 180, 740, CONCRETE)
-    lv.bay(1290, 1190, 270, 53, breadth=80)
-    lv.curb([(1200, 740), (1200, 780)])
-    lv.curb([(1380, 740), (1380, 780)])
-    lv.rig(500, 360, 0, 53, axles="c", truck=2)
-    lv.building(40, 40, 800, 100)
-    lv.building(1000, 40, 980, 100, hue=0.7)
-    lv.cone_row(100, 740, 1000, 740, 112)
-    lv.cone_row(1580, 740, 1960, 740, 127)
-    return lv
-
 
 def hard_1():
     lv = Level(2048, 1536, maxImpacts=3, maxTime=240, maxGoals=3, GOALsEnabled=True,
@@ -396,6 +319,7 @@ def hard_1():
     lv.crate(1200, 1300)
     lv.crate(1250, 1310)
     return lv
+
 
 
 def hard_2():
@@ -421,8 +345,6 @@ def hard_2():
     return lv
 
 
-# ---------------------------------------------------------------------------------------------
-# CRAZY LEVELS: a 100 ft trailer and a slalom.
 
 def crazy_0():
     lv = Level(3072, 2048, maxImpacts=3, maxTime=360,
@@ -464,11 +386,19 @@ def crazy_1():
 
 def levels():
     return {
-        "NORMAL CAMPAIGN DIFFICULTY": [normal_0, normal_1, normal_2, normal_3, normal_4],
-        "HARD CAMPAIGN DIFFICULTY": [hard_0, hard_1, hard_2],
-        "CRAZY LEVELS": [crazy_0, crazy_1],
+        **campaign_packs(),
         **cdl_packs(),
     }
+
+
+def campaign_packs():
+    """The three campaign packs, laid out by tools/make_campaign_levels.py."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import make_campaign_levels
+    problems = make_campaign_levels.faults()
+    if problems:
+        sys.exit("\n".join(problems))
+    return make_campaign_levels.level_makers()
 
 
 def cdl_packs():
