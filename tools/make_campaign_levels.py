@@ -1289,12 +1289,7 @@ def hand_plans():
 def plans_text(existing, campaign):
     made = [pack for pack in PACKS if specs(pack)]
     entries = [(k, v) for k, v in existing.items() if k.split("/")[0] not in made] + list(campaign.items())
-    lines = []
-    for key, plan in entries:
-        legs = ",\n".join("    " + json.dumps(l) for l in plan["legs"])
-        extra = "".join(", %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in plan.items() if k != "legs")
-        lines.append('  %s: {"legs": [\n%s\n  ]%s}' % (json.dumps(key), legs, extra))
-    return "{\n" + ",\n".join(lines) + "\n}\n"
+    return ml.plans_text(entries)
 
 
 # The least number of levels of each pack: the campaign's promise to the player.
@@ -1342,21 +1337,7 @@ def main():
         print(line, file=sys.stderr)
     ok = not problems
     out = files()
-    for path, data in out.items():
-        mode = "b" if isinstance(data, bytes) else ""
-        if args.check:
-            try:
-                with open(path, "r" + mode, **({} if mode else {"encoding": "utf-8"})) as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                print("out of date: %s" % path, file=sys.stderr)
-                ok = False
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w" + mode, **({} if mode else {"encoding": "utf-8"})) as f:
-                f.write(data)
+    ok = ml.write_or_check(out, args.check) and ok
     print("%d files %s" % (len(out), "checked" if args.check else "written"))
     return 0 if ok else 1
 

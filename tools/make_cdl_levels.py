@@ -608,12 +608,7 @@ def packs():
 
 def plans_text(existing, cdl):
     entries = [(k, v) for k, v in existing.items() if not k.startswith("CDL LEVELS/")] + sorted(cdl.items())
-    lines = []
-    for key, plan in entries:
-        legs = ",\n".join("    " + json.dumps(l) for l in plan["legs"])
-        extra = "".join(", %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in plan.items() if k != "legs")
-        lines.append('  %s: {"legs": [\n%s\n  ]%s}' % (json.dumps(key), legs, extra))
-    return "{\n" + ",\n".join(lines) + "\n}\n"
+    return ml.plans_text(entries)
 
 
 AUTOPILOT = os.path.join(REPO, "build", "tools", "autopilot")
@@ -707,21 +702,7 @@ def main():
     if args.tune is not None:
         return tune_levels(args, existing, cdl_plans)
     files[args.plans] = plans_text(existing, cdl_plans)
-    ok = True
-    for path, text in files.items():
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same and path != args.plans:
-                print("out of date: %s" % path, file=sys.stderr)
-                ok = False
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+    ok = ml.write_or_check(files, args.check, unchecked={args.plans})
     print("%d levels and their plans %s" % (len(files) - 1, "checked" if args.check else "written"))
     return 0 if ok else 1
 

@@ -461,21 +461,20 @@ def tiled_check(paths):
     return ok
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--check", action="store_true", help="compare instead of writing; exit 1 on a difference")
-    parser.add_argument("--tiled-check", action="store_true", help="open every level in Tiled and compare")
-    parser.add_argument("--out", default=LEVEL_ROOT, help="level root to write under (default: %(default)s)")
-    args = parser.parse_args()
-
+def write_or_check(files, check, unchecked=()):
+    """Writes each path's text (or bytes), or with check compares it with the file and names
+    every one that differs; paths in unchecked are written but never compared. True when all
+    match (or were written)."""
     ok = True
-    paths = []
-    for path, text in all_files(args.out):
-        paths.append(path)
-        if args.check:
+    for path, data in files.items():
+        mode = "b" if isinstance(data, bytes) else ""
+        encoding = {} if mode else {"encoding": "utf-8"}
+        if check:
+            if path in unchecked:
+                continue
             try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == text
+                with open(path, "r" + mode, **encoding) as f:
+                    same = f.read() == data
             except OSError:
                 same = False
             if not same:
@@ -483,8 +482,32 @@ def main():
                 ok = False
         else:
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
+            with open(path, "w" + mode, **encoding) as f:
+                f.write(data)
+    return ok
+
+
+def plans_text(entries):
+    """The autopilot's plan file (tools/autopilot/plans.json) with one leg a line, so a changed
+    guide point shows as a one-line difference."""
+    lines = []
+    for key, plan in entries:
+        legs = ",\n".join("    " + json.dumps(l) for l in plan["legs"])
+        extra = "".join(", %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in plan.items() if k != "legs")
+        lines.append('  %s: {"legs": [\n%s\n  ]%s}' % (json.dumps(key), legs, extra))
+    return "{\n" + ",\n".join(lines) + "\n}\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true", help="compare instead of writing; exit 1 on a difference")
+    parser.add_argument("--tiled-check", action="store_true", help="open every level in Tiled and compare")
+    parser.add_argument("--out", default=LEVEL_ROOT, help="level root to write under (default: %(default)s)")
+    args = parser.parse_args()
+
+    files = dict(all_files(args.out))
+    paths = list(files)
+    ok = write_or_check(files, args.check)
     if args.tiled_check:
         ok = tiled_check(paths) and ok
     if ok:
