@@ -520,6 +520,9 @@ void Replays::stop() {
   if (g) {
     g->replaying = false;
     g->setFastForward(false);
+    // The replayed run ends here: left in play, its rig would roll on with the controls as the
+    // replay left them, park, and score a run the player never drove.
+    g->unloadLevel();
   }
   // Back where the player chooses what to play next, with the game paused as on every menu.
   if (t) t->setPaused(true);
@@ -533,8 +536,14 @@ void Replays::stop() {
 }
 
 bool Replays::interceptInput(const engine::InputEvent& e) {
-  if (!player_) return false;
   using T = engine::InputEvent::Type;
+  // Escape comes as a key and then a back request; the key closed the replay, and the request
+  // must not go on to the level select that opened in its place.
+  if (swallowBack_) {
+    swallowBack_ = false;
+    if (e.type == T::Back) return true;
+  }
+  if (!player_) return false;
   if (e.type == T::Quit) return false;
   if (e.type == T::Resize) {
     if (e.position.x > 0 && e.position.y > 0) player_->savedScreen = e.position;
@@ -552,6 +561,9 @@ bool Replays::interceptInput(const engine::InputEvent& e) {
       case SDLK_r: restartReplay(); break;
       case SDLK_ESCAPE:
       case SDLK_AC_BACK:
+        stop();
+        swallowBack_ = true;
+        break;
       case SDLK_RETURN:
       case SDLK_q: stop(); break;
       default: break;

@@ -137,6 +137,8 @@ class Replays : public engine::Node {
   void process(double dt) override;
 
  private:
+  // Set when Escape closed the replay: its back request that follows is swallowed.
+  bool swallowBack_ = false;
   struct Recording {
     Replay replay;
     long frame = -1;

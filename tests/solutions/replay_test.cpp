@@ -3,8 +3,11 @@
 // level, or a broken file, is not offered; the ghost changes nothing of the run in play.
 #include <gtest/gtest.h>
 
+#include <SDL_keycode.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "app/replays.h"
 #include "app/trace.h"
 #include "engine/physics_world.h"
+#include "input_events.h"
 #include "level_run.h"
 #include "state/replay_store.h"
 
@@ -217,3 +221,32 @@ TEST(Replays, GhostNeverChangesTheRun) {
 }
 
 }  // namespace
+
+// Escape closes a replay halfway: the replayed run ends there and then. Its back request goes no
+// further, and the rig, left alone, never rolls on into the bay to score a run nobody drove.
+TEST(Replays, ClosingAReplayEndsItsRunWithNothingScored) {
+  std::string text;
+  {
+    GameHarness recorder;
+    const std::string path = recordParkedRun(recorder);
+    std::ifstream in(path);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const app::ParsedReplay parsed = app::parseReplay(text, "kept");
+  ASSERT_TRUE(parsed.replay) << parsed.error;
+  engine::Input::get().reset();
+  GameHarness h;
+  app::Replays* replays = app::replaysOf(h.tree());
+  ASSERT_TRUE(replays->play(*parsed.replay));
+  for (int f = 0; f < 300; ++f) replays->stepFrame(h.tree(), 1.0 / 60.0);
+  ASSERT_FALSE(replays->finished()) << "closed before the park";
+  EXPECT_TRUE(replays->interceptInput(testing_support::events::key(SDLK_ESCAPE, true)));
+  engine::InputEvent back;
+  back.type = engine::InputEvent::Type::Back;
+  EXPECT_TRUE(replays->interceptInput(back)) << "the key's back request is swallowed";
+  h.seconds(30);
+  EXPECT_EQ(h.game().currentLevel.get(), nullptr);
+  EXPECT_EQ(h.gui().screen(), "levelSelect");
+  const state::SaveValue progress = h.global().get_save_var("levelProgress");
+  EXPECT_EQ(progress[PACK]["level0.tmj"]["stars"], 0) << progress.dump();
+}
