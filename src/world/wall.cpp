@@ -53,6 +53,9 @@ void Wall::ready() {
   // The body follows its ancestors, so cancelling the wall's transform here puts it at the
   // world origin before the next step.
   sep_->setGlobalTransform({});
+  // The body was made where the wall stood when it entered the tree; it goes to the origin now,
+  // so its boxes, in world coordinates, lie where the wall is drawn.
+  body_->teleport(engine::Transform2D{});
   for (const auto& box : wallBoxes(worldPoints(), halfThickness(), tall_)) body_->addShape(box);
 }
 

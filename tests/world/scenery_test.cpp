@@ -2,6 +2,7 @@
 
 #include "engine/area_2d.h"
 #include "engine/light_occluder2d.h"
+#include "engine/physics_world.h"
 #include "engine/static_body_2d.h"
 #include "vehicle/truck_trailer.h"
 #include "world/curb.h"
@@ -135,6 +136,10 @@ TEST_F(WallTest, BoxesAreInWorldCoordinatesOnABodyAtTheOrigin) {
   w->points = {{0, 0}, {200, 0}, {200, 100}};
   w->noImpactPenalty = true;
   world::Wall* wall = add(std::move(w), parent);
+  // The physics holds the boxes where the wall is drawn from the start, before any step (a level
+  // waits paused behind its information window): a body left where the wall stood would shift
+  // every box by the wall's own place until the first step.
+  EXPECT_FALSE(tree.physics().queryPoint({1100, 150}, world::layers::SCENERY_LAYER).empty());
   frames(1);
 
   engine::StaticBody2D* body = wall->staticBody();
