@@ -394,7 +394,7 @@ class Yard:
 
 
 def extras(y, s):
-    """What every layout may add: a painted sign, warning stripes and props the spec asks for."""
+    """What every layout may add: a painted sign, warning stripes and props the level's row asks for."""
     for item in s.get("props", ()):
         kind, x, yy = item[0], item[1], item[2]
         if kind == "crate":
@@ -416,7 +416,7 @@ def extras(y, s):
 
 
 # ---------------------------------------------------------------------------------------------
-# Layouts. Each takes a level's spec and returns its Yard; yard x grows east, y south, and the
+# Layouts. Each takes a level's row and returns its Yard; yard x grows east, y south, and the
 # rig starts facing east unless a mirror turns the yard.
 
 def forward(s):
