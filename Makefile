@@ -7,7 +7,7 @@
 # make install  installs the game under PREFIX (default /usr/local); DESTDIR works as usual
 # make deb  builds the Debian package in build-deb/ and checks it with lintian
 # make solutions  plan and record every level's solution script with the motion planner
-#                 (LEVEL="PACK/levelN" for one; PLAN_TIME seconds per level, default 120)
+#                 (LEVEL="PACK/levelN" for one; PLAN_TIME seconds per level, default 300)
 # make bench  builds the rig benchmark optimised (Release, in build-release) and runs it over
 #             every shipped level: the game's frame against the bare Box2D world's
 SANITIZE ?= 0
@@ -37,7 +37,7 @@ DEB_DIR ?= build-deb
 BENCH_DIR ?= build-release
 
 LEVEL ?=
-PLAN_TIME ?= 120
+PLAN_TIME ?= 300
 
 .PHONY: all deps configure build run test clean solutions fuzz-build fuzz fuzz-test soak kill-test install deb bench
 

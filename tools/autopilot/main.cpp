@@ -99,7 +99,7 @@ are left alone.
 Options:
   --hand           fly the plan file's hand plans instead of planning
   --hints          plan, and fly the hand plan of a level the planner cannot solve
-  --plan-time S    the planner gives up after S seconds on a level (default 120); it prints a
+  --plan-time S    the planner gives up after S seconds on a level (default 300); it prints a
                    progress line (nodes expanded, elapsed time) every 5 s
   --plans FILE     plan file (default: the source tree's tools/autopilot/plans.json)
   --out DIR        where the scripts go (default: the source tree's resources/Resources/solutions)
@@ -150,7 +150,7 @@ struct Settings {
   std::string overview;
   std::string scheme = "keyboard";
   bool check = false, dryRun = false, verbose = false, hand = false, hints = false;
-  double planTime = 120.0;
+  double planTime = 300.0;
   int search = 0;
   double jitter = 40.0;
   std::vector<LevelId> levels;

@@ -30,7 +30,7 @@ struct Bay {
 
 struct SearchOptions {
   // Gives up after this many seconds of wall time.
-  double timeLimit = 120.0;
+  double timeLimit = 300.0;
   // A progress line goes to `progress` this often, wall seconds (none without a callback).
   double progressEvery = 5.0;
   std::function<void(const std::string&)> progress;
