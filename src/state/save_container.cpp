@@ -258,7 +258,8 @@ InPlaceWrite writeFileInPlace(const std::string& path, std::string_view bytes) {
   // Whatever keeps it from opening (missing, a link, a folder, no permission), nothing was touched.
   if (fd < 0) return {InPlaceResult::NotInPlace};
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // A second name for the file (a player's hard-linked backup) would change with it.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
     ::close(fd);
     return {InPlaceResult::NotInPlace};
   }

@@ -133,7 +133,8 @@ struct InPlaceWrite {
 // Overwrites an existing regular file from its start, fits its length and flushes its data
 // (fdatasync): no new file, no rename and no folder flush. A crash or power loss during it can
 // leave the file with any mix of old and new bytes, so callers do it only while another copy of
-// the content is whole on disk. A link is never followed: it is NotInPlace.
+// the content is whole on disk. A link is never followed, and a file with a second name is not
+// written through it: both are NotInPlace.
 InPlaceWrite writeFileInPlace(const std::string& path, std::string_view bytes);
 // Deletes the file and flushes the folder; a file that is already gone is no error.
 SaveError removeFileDurably(const std::string& path);

@@ -94,10 +94,17 @@ TEST_F(SaveFilePairTest, MissingFilesAreMadeAndLinksReplacedNeverWrittenThrough)
   EXPECT_EQ(held(paths_.temp), 2);
   EXPECT_EQ(held(paths_.main), 2);
 
+  // A second name for the main file (a backup made with ln) keeps what it held.
+  const std::string backup = (dir_ / "backup.bin").string();
+  fs::create_hard_link(paths_.main, backup);
+  ASSERT_EQ(pair.write(paths_, sealed(3)), SaveError::None);
+  EXPECT_EQ(held(backup), 2);
+  EXPECT_EQ(held(paths_.main), 3);
+
   // A file removed behind the writer's back is made again.
   fs::remove(paths_.main);
-  ASSERT_EQ(pair.write(paths_, sealed(3)), SaveError::None);
-  EXPECT_EQ(held(paths_.main), 3);
+  ASSERT_EQ(pair.write(paths_, sealed(4)), SaveError::None);
+  EXPECT_EQ(held(paths_.main), 4);
 }
 
 TEST_F(SaveFilePairTest, FailedMainFileIsMendedBeforeTheTemporaryFileIsTouchedAgain) {
