@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <filesystem>
 #include <vector>
 
@@ -95,10 +96,17 @@ void BM_SaveFrameBlock(benchmark::State& st) {
 BENCHMARK(BM_SaveFrameBlock)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // The writer thread's work for one save against the floor: the same bytes written over the same
-// two files with plain open, write and close, nothing flushed and nothing renamed. The two run in
-// turn, and the ratio is the median of the per-pair ratios, so a change in the machine's load
-// moves both sides.
+// two files with plain open, write and close, nothing flushed and nothing renamed. Each round runs
+// a block of floor writes, then a block of saves through one SaveFilePair (as one run of the game
+// writes), then, for comparison, blocks of the previous scheme and of unflushed in-place writes.
+// Each block starts with one write that is not timed: the floor truncates the files and the saves
+// overwrite them in place, so the first write of a block pays for what the other block left
+// behind (blocks allocated, a journal commit), which never happens in a game, where nothing but
+// the saves touches the files. Those first writes are reported apart (`switch_*`). The ratio is
+// the median over the rounds of each round's mean save over its mean floor write, so a change in
+// the machine's load moves both sides.
 void BM_BackgroundWriteAgainstFloor(benchmark::State& st) {
+  constexpr int BLOCK = 8;
   BenchFolder folder;
   const state::SavePaths paths = state::savePathsIn(folder.path.string());
   const std::string bytes = state::sealValue(fullRecord(), state::buildPassphrase()).bytes;
@@ -109,39 +117,70 @@ void BM_BackgroundWriteAgainstFloor(benchmark::State& st) {
       if (fd >= 0) ::close(fd);
     }
   };
-  std::vector<double> wall, cpu, floorWall, floorCpu, ratio, cpuRatio, both;
-  for (auto _ : st) {
+  state::SaveFilePair pair;
+  auto saveWrite = [&] {
+    if (pair.write(paths, bytes) != state::SaveError::None) st.SkipWithError("save write");
+  };
+  // Before: the temporary file replaced unflushed, the main file replaced with its data and its
+  // folder flushed.
+  auto previousWrite = [&] {
+    state::replaceFile(paths.temp, bytes);
+    state::writeFileDurably(paths.main, bytes);
+  };
+  auto inPlaceUnflushed = [&] {
+    for (const std::string* p : {&paths.temp, &paths.main}) {
+      int fd = ::open(p->c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd < 0 || ::pwrite(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) st.SkipWithError("pwrite");
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  struct Timed {
+    double wall = 0, cpu = 0, firstWall = 0;
+  };
+  // One untimed-apart first write, then BLOCK timed ones: mean wall and CPU seconds of those.
+  auto block = [&](const std::function<void()>& write) {
+    Timed t;
+    auto f0 = std::chrono::steady_clock::now();
+    write();
+    t.firstWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
     auto t0 = std::chrono::steady_clock::now();
     double c0 = threadCpuSeconds();
-    floorWrite();
-    auto t1 = std::chrono::steady_clock::now();
-    double c1 = threadCpuSeconds();
-    if (state::writeSealedRecord(paths, bytes) != state::SaveError::None) st.SkipWithError("save write");
-    auto t2 = std::chrono::steady_clock::now();
-    double c2 = threadCpuSeconds();
-    double f = std::chrono::duration<double>(t1 - t0).count(), w = std::chrono::duration<double>(t2 - t1).count();
-    floorWall.push_back(f);
-    wall.push_back(w);
-    floorCpu.push_back(c1 - c0);
-    cpu.push_back(c2 - c1);
-    ratio.push_back(w / f);
-    cpuRatio.push_back((c2 - c1) / std::max(c1 - c0, 1e-9));
-    st.SetIterationTime(w);
-    // For comparison: both files flushed and their folder flushed, as every save did before.
-    auto t3 = std::chrono::steady_clock::now();
-    state::writeFileDurably(paths.temp, bytes);
-    state::writeFileDurably(paths.main, bytes);
-    both.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t3).count());
+    for (int i = 0; i < BLOCK; ++i) write();
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / BLOCK;
+    t.cpu = (threadCpuSeconds() - c0) / BLOCK;
+    return t;
+  };
+  std::vector<double> wall, cpu, floorWall, floorCpu, ratio, cpuRatio, previous, unflushed, switchSave, switchFloor,
+      ratioAll;
+  for (auto _ : st) {
+    Timed f = block(floorWrite);
+    Timed w = block(saveWrite);
+    floorWall.push_back(f.wall);
+    wall.push_back(w.wall);
+    floorCpu.push_back(f.cpu);
+    cpu.push_back(w.cpu);
+    ratio.push_back(w.wall / f.wall);
+    cpuRatio.push_back(w.cpu / std::max(f.cpu, 1e-9));
+    switchSave.push_back(w.firstWall);
+    switchFloor.push_back(f.firstWall);
+    ratioAll.push_back((w.wall * BLOCK + w.firstWall) / (f.wall * BLOCK + f.firstWall));
+    st.SetIterationTime(w.wall);
+    previous.push_back(block(previousWrite).wall);
+    unflushed.push_back(block(inPlaceUnflushed).wall);
   }
-  st.counters["both_flushed_ms"] = median(both) * 1e3;
   st.counters["write_ms"] = median(wall) * 1e3;
   st.counters["floor_ms"] = median(floorWall) * 1e3;
   st.counters["ratio"] = median(ratio);
+  st.counters["ratio_with_switch"] = median(ratioAll);
+  st.counters["switch_write_ms"] = median(switchSave) * 1e3;
+  st.counters["switch_floor_ms"] = median(switchFloor) * 1e3;
   st.counters["write_cpu_ms"] = median(cpu) * 1e3;
   st.counters["floor_cpu_ms"] = median(floorCpu) * 1e3;
   st.counters["cpu_ratio"] = median(cpuRatio);
+  st.counters["previous_ms"] = median(previous) * 1e3;
+  st.counters["in_place_unflushed_ms"] = median(unflushed) * 1e3;
 }
-BENCHMARK(BM_BackgroundWriteAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_BackgroundWriteAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

@@ -188,6 +188,15 @@ void pushScriptedToWindow(engine::SceneTree& tree, const InputScriptPlayer& scri
   }
 }
 
+// The game controller subsystem, with the player's own gamepad mappings joining SDL's built-in ones.
+void startControllers() {
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    engine::log::warning(std::string("gamepads cannot be used: ") + SDL_GetError());
+    return;
+  }
+  engine::loadGamepadMappings();
+}
+
 int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks& hooks,
                  const InputScriptPlayer& script, SDL_Window* window, WindowState& kept) {
   engine::SdlInput input;
@@ -204,9 +213,13 @@ int windowFrames(const Options& options, engine::SceneTree& tree, const RunHooks
   double dt = targetFrame;
   int fitFrames = FIT_FRAMES;
   while ((limit == 0 || frames < limit) && !tree.quitRequested()) {
-    // Opening the sound device takes up to a tenth of a second: it waits until the first frame
-    // is on screen.
-    if (frames == 1) engine::Audio::openDevice();
+    // Opening the sound device takes up to a tenth of a second, and the controllers' scan a few
+    // milliseconds: both wait until the first frame is on screen. Pads already plugged in are
+    // announced by SDL as soon as the subsystem starts.
+    if (frames == 1) {
+      engine::Audio::openDevice();
+      startControllers();
+    }
     pushScriptedToWindow(tree, script, static_cast<uint64_t>(frames), window, kept);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -255,7 +268,7 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
   if (!hasEnv("SDL_VIDEODRIVER") && hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY"))
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const char* display = std::getenv("DISPLAY");
     if (display && *display && !hasEnv("SDL_VIDEODRIVER")) {
       engine::log::error("no display found (none answers at DISPLAY=" + std::string(display) +
@@ -273,12 +286,10 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
                        (display && *display ? "none answers at DISPLAY=" + std::string(display)
                                             : std::string("SDL found only its ") + SDL_GetCurrentVideoDriver() + " driver") +
                        "), so the window cannot be opened; use --headless to run without one");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     result.exitCode = EXIT_NO_DISPLAY;
     return result;
   }
-  // The player's own gamepad mappings join SDL's built-in ones.
-  engine::loadGamepadMappings();
   // The window as the last run left it (unless --size says otherwise), never larger than the screen.
   const std::optional<std::string> dataDir = engine::files::userDataDir();
   const std::string statePath = dataDir ? (std::filesystem::path(*dataDir) / WINDOW_STATE_FILE).string() : "";
@@ -300,7 +311,7 @@ RunResult runWindow(const Options& options, engine::SceneTree& tree, const RunHo
   SDL_Window* window = SDL_CreateWindow(WINDOW_TITLE, x, y, size.width, size.height, flags);
   if (!window) {
     engine::log::error(std::string("window cannot be opened: ") + SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     result.exitCode = 1;
     return result;
   }

@@ -118,6 +118,9 @@ SealedBytes sealValue(const SaveValue& value, std::string_view passphrase) {
   } catch (...) {
     return {{}, SaveError::BadContent};
   }
+  const std::size_t overhead = CONTAINER_HEADER_SIZE + CONTAINER_TAG_SIZE;
+  const std::size_t blocks = (text.size() + overhead + CONTAINER_BLOCK_SIZE - 1) / CONTAINER_BLOCK_SIZE;
+  text.resize(blocks * CONTAINER_BLOCK_SIZE - overhead, ' ');
   return sealText(text, passphrase);
 }
 
@@ -245,6 +248,41 @@ SaveError writeFileDurably(const std::string& path, std::string_view bytes) {
 
 SaveError replaceFile(const std::string& path, std::string_view bytes) {
   return replaceThroughSibling(path, bytes, false);
+}
+
+InPlaceWrite writeFileInPlace(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return {InPlaceResult::Failed, SaveError::NoDataFolder};
+  // O_NOFOLLOW: writing through a link would change some other file; O_NONBLOCK: a FIFO in the
+  // file's place fails the check below instead of waiting for a reader.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  // Whatever keeps it from opening (missing, a link, a folder, no permission), nothing was touched.
+  if (fd < 0) return {InPlaceResult::NotInPlace};
+  struct stat st {};
+  // A second name for the file (a player's hard-linked backup) would change with it.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    ::close(fd);
+    return {InPlaceResult::NotInPlace};
+  }
+  SaveError error = SaveError::None;
+  std::string_view rest = bytes;
+  off_t at = 0;
+  while (!rest.empty() && error == SaveError::None) {
+    ssize_t n = ::pwrite(fd, rest.data(), rest.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = SaveError::WriteFailed;
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  if (error == SaveError::None && static_cast<std::uint64_t>(st.st_size) != bytes.size() &&
+      ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+    error = SaveError::WriteFailed;
+  if (error == SaveError::None && !syncData(fd)) error = SaveError::SyncFailed;
+  if (::close(fd) != 0 && error == SaveError::None) error = SaveError::WriteFailed;
+  if (error != SaveError::None) return {InPlaceResult::Failed, error};
+  return {InPlaceResult::Written};
 }
 
 SaveError removeFileDurably(const std::string& path) {

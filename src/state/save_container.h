@@ -57,6 +57,10 @@ constexpr std::size_t CONTAINER_HEADER_SIZE = 4 + 1 + 24;
 constexpr std::size_t CONTAINER_TAG_SIZE = 16;
 // Larger files are refused unread: a record holds one small entry per level.
 constexpr std::size_t MAX_CONTAINER_SIZE = 16u << 20;
+// sealValue pads the record's text with spaces (which JSON ignores) so that a file is a whole
+// number of these: a record that grows or shrinks by a few bytes keeps the file's size, and an
+// in-place write of it needs no change of the file's metadata, so its flush stays cheap.
+constexpr std::size_t CONTAINER_BLOCK_SIZE = 4096;
 
 // Records nested deeper than this are refused before parsing (BadContent): writing out or
 // copying such a value would recurse deep enough to overflow the stack. A real record is 4 deep.
@@ -94,7 +98,8 @@ struct SealedBytes {
   bool ok() const { return error == SaveError::None; }
 };
 
-// Seals the value's JSON text with a fresh random nonce.
+// Seals the value's JSON text, padded to whole blocks (CONTAINER_BLOCK_SIZE), with a fresh
+// random nonce.
 SealedBytes sealValue(const SaveValue& value, std::string_view passphrase);
 // Seals any text as it is (sealValue's second half; the fuzz targets and tests seal hostile texts).
 SealedBytes sealText(std::string_view text, std::string_view passphrase);
@@ -115,6 +120,22 @@ SaveError writeFileDurably(const std::string& path, std::string_view bytes);
 // Replaces the file through "<path>.new" and a rename without flushing anything: a crash of the
 // program leaves the old or the new content whole, a power loss may leave neither.
 SaveError replaceFile(const std::string& path, std::string_view bytes);
+// How writeFileInPlace ended.
+enum class InPlaceResult {
+  Written,     // the file holds the bytes and they are flushed to disk
+  NotInPlace,  // missing, or not a regular file (a link, a folder, a FIFO): nothing was touched
+  Failed,      // the write or its flush failed part way: the file may hold anything now
+};
+struct InPlaceWrite {
+  InPlaceResult result = InPlaceResult::Written;
+  SaveError error = SaveError::None;
+};
+// Overwrites an existing regular file from its start, fits its length and flushes its data
+// (fdatasync): no new file, no rename and no folder flush. A crash or power loss during it can
+// leave the file with any mix of old and new bytes, so callers do it only while another copy of
+// the content is whole on disk. A link is never followed, and a file with a second name is not
+// written through it: both are NotInPlace.
+InPlaceWrite writeFileInPlace(const std::string& path, std::string_view bytes);
 // Deletes the file and flushes the folder; a file that is already gone is no error.
 SaveError removeFileDurably(const std::string& path);
 

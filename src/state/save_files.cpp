@@ -51,13 +51,47 @@ std::string writeErrorLine(SaveError error) {
   return "ERROR WRITING SAVEGAME" + std::to_string(saveErrorCode(error)) + " (" + saveErrorText(error) + ")";
 }
 
-SaveError writeSealedRecord(const SavePaths& paths, std::string_view sealed) {
-  // The temporary file only has to be whole after a crash of the program: the main file is read
-  // first and is flushed, so it alone carries the guarantee against a power loss.
-  SaveError error = replaceFile(paths.temp, sealed);
-  // The main file is touched only once the temporary file holds the record.
-  if (error == SaveError::None) error = writeFileDurably(paths.main, sealed);
+SaveError SaveFilePair::writeOne(const std::string& path, std::string_view sealed, FileState& file,
+                                 FileState other) {
+  // In place only while the other file is whole on disk: the write may leave this one torn.
+  if (other == FileState::Whole) {
+    InPlaceWrite w = writeFileInPlace(path, sealed);
+    if (w.result == InPlaceResult::Written) {
+      file = FileState::Whole;
+      return SaveError::None;
+    }
+    if (w.result == InPlaceResult::Failed) {
+      file = FileState::Damaged;
+      return w.error;
+    }
+  }
+  // The replacement leaves the file whole at every moment, its old content or the new.
+  SaveError error = writeFileDurably(path, sealed);
+  file = error == SaveError::None ? FileState::Whole : FileState::Unknown;
   return error;
+}
+
+SaveError SaveFilePair::write(const SavePaths& paths, std::string_view sealed) {
+  if (paths.main != paths_.main || paths.temp != paths_.temp) {
+    paths_ = paths;
+    main_ = temp_ = FileState::Unknown;
+  }
+  // After a failed write of the main file the temporary file holds the only good record: the
+  // main file is mended first, so the temporary file is never overwritten while it stands alone.
+  if (temp_ == FileState::Whole && main_ != FileState::Whole) {
+    SaveError error = writeOne(paths.main, sealed, main_, temp_);
+    if (error == SaveError::None) error = writeOne(paths.temp, sealed, temp_, main_);
+    return error;
+  }
+  SaveError error = writeOne(paths.temp, sealed, temp_, main_);
+  // The main file is touched only once the temporary file holds the record.
+  if (error == SaveError::None) error = writeOne(paths.main, sealed, main_, temp_);
+  return error;
+}
+
+SaveError writeSealedRecord(const SavePaths& paths, std::string_view sealed) {
+  SaveFilePair pair;
+  return pair.write(paths, sealed);
 }
 
 SaveError writeStoredRecord(const SavePaths& paths, const SaveValue& record, std::string_view passphrase) {

@@ -48,9 +48,32 @@ StoredRecord openStoredRecord(const SavePaths& paths, const SavePassphrases& pas
 // The log line of a failed write: "ERROR WRITING SAVEGAME", the code, and its text in brackets.
 std::string writeErrorLine(SaveError error);
 
-// Writes sealed record bytes into the temporary file, then replaces the main file with the same
-// bytes; only the main file is flushed to disk (docs/saves.md says why that is enough). Logs
-// nothing; when the temporary file fails, the main file is left as it was.
+// Writes sealed records into the two save files, the temporary file first, and flushes both.
+// A file is overwritten in place (one data flush: no new file, no rename, no folder flush) only
+// while the other file is known to hold a whole record on disk; otherwise it is replaced through
+// a flushed sibling file. So a crash of the program or a power loss at any moment leaves at least
+// one whole file holding the last record written or the one before it (docs/saves.md). One object
+// serves a run of writes: it remembers which files its writes left whole.
+class SaveFilePair {
+ public:
+  // Logs nothing. When the first file fails the second is left as it was.
+  SaveError write(const SavePaths& paths, std::string_view sealed);
+
+ private:
+  enum class FileState {
+    Unknown,  // not written by this object: whole on disk is not known
+    Whole,    // its last write by this object ended with the flush
+    Damaged,  // an in-place write into it failed part way
+  };
+  SaveError writeOne(const std::string& path, std::string_view sealed, FileState& file, FileState other);
+
+  SavePaths paths_;
+  FileState main_ = FileState::Unknown;
+  FileState temp_ = FileState::Unknown;
+};
+
+// One write with a pair of its own (the command line's import): the first file is replaced, the
+// second overwritten in place.
 SaveError writeSealedRecord(const SavePaths& paths, std::string_view sealed);
 
 // Seals the record and writes it with writeSealedRecord. A failure logs writeErrorLine and is returned.

@@ -1,8 +1,14 @@
 #include "state/save_writer.h"
 
+#include <memory>
 #include <utility>
 
 namespace state {
+
+SaveWriter::SaveWriter()
+    : SaveWriter([pair = std::make_shared<SaveFilePair>()](const SavePaths& paths, std::string_view bytes) {
+        return pair->write(paths, bytes);
+      }) {}
 
 SaveWriter::SaveWriter(WriteFunction write) : write_(std::move(write)) {}
 

@@ -19,10 +19,12 @@ namespace state {
 
 class SaveWriter {
  public:
-  // What a write does with the bytes; the game's is writeSealedRecord, tests pass their own.
+  // What a write does with the bytes; tests pass their own.
   using WriteFunction = std::function<SaveError(const SavePaths&, std::string_view)>;
 
-  explicit SaveWriter(WriteFunction write = writeSealedRecord);
+  // Writes with a SaveFilePair of its own, as the game does.
+  SaveWriter();
+  explicit SaveWriter(WriteFunction write);
   // Writes what is still pending, then stops the thread: quitting never drops the last save.
   ~SaveWriter();
   SaveWriter(const SaveWriter&) = delete;

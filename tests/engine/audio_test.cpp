@@ -170,6 +170,8 @@ void writeWav(const std::string& path) {
 TEST(SdlAudio, PlaysStopsAndReportsMissingFiles) {
   std::string error;
   auto backend = SdlAudioBackend::open(&error);
+  // A machine without a sound device may skip; the library not loading is a fault of the build.
+  ASSERT_EQ(error.rfind("SDL_mixer", 0), std::string::npos) << error;
   if (!backend) GTEST_SKIP() << "no audio device: " << error;
   auto dir = std::filesystem::temp_directory_path() / ("varnock-audio-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

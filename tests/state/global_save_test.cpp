@@ -154,10 +154,8 @@ TEST_F(GlobalSaveTest, FirstStartMakesAFreshRecordInBothFiles) {
 }
 
 // The file's identity on disk: every write replaces the file, so a write changes it.
-ino_t inodeOf(const std::string& file) {
-  struct stat st {};
-  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
-}
+// The file's bytes: every write seals with a fresh nonce, so a rewrite always changes them.
+std::string bytesOf(const std::string& file) { return state::readContainerFile(file).bytes; }
 
 TEST_F(GlobalSaveTest, StartThatChangesNothingLeavesTheFilesAlone) {
   load();
@@ -168,7 +166,7 @@ TEST_F(GlobalSaveTest, StartThatChangesNothingLeavesTheFilesAlone) {
   };
   const Case cases[] = {
       {"nothing changed", [] {}, false},
-      // A power loss may cost the temporary file, which is not flushed: the start mends it.
+      // A damaged or lost temporary file is mended by the start.
       {"temporary file gone", [this] { fs::remove(tempFile()); }, true},
       {"temporary file cut off", [this] { fs::resize_file(tempFile(), 40); }, true},
       {"a new level in the catalogue", [this] { catalogue_[CAMPAIGN].push_back("level11.tmj"); }, true},
@@ -176,10 +174,10 @@ TEST_F(GlobalSaveTest, StartThatChangesNothingLeavesTheFilesAlone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.before();
-    const ino_t mainBefore = inodeOf(mainFile());
+    const std::string mainBefore = bytesOf(mainFile());
     auto g = load();
     settle();
-    EXPECT_EQ(inodeOf(mainFile()) != mainBefore, c.mainRewritten);
+    EXPECT_EQ(bytesOf(mainFile()) != mainBefore, c.mainRewritten);
     EXPECT_EQ(stored(mainFile()), g->savegame.record());
     EXPECT_EQ(stored(tempFile()), g->savegame.record());
   }
@@ -470,7 +468,8 @@ TEST_F(GlobalSaveTest, UnwritableDataFolderIsLoggedAndTheGameGoesOn) {
 TEST_F(GlobalSaveTest, UnwritableTemporaryFileLeavesTheMainFileAsItWas) {
   auto g = load();
   const SaveValue before = stored(mainFile());
-  // Something in the way of the temporary file's replacement.
+  // The temporary file is gone, so it must be made anew, and something is in the way of that.
+  fs::remove(tempFile());
   fs::create_directories(tempFile() + ".new/inside");
 
   lines_.clear();
@@ -484,14 +483,14 @@ TEST_F(GlobalSaveTest, FullDiskKeepsTheLastRecordReadable) {
   auto g = load();
   g->set_save_var("mute", true);
   const SaveValue before = stored(mainFile());
-  // Every write through the temporary file's sibling lands on a full disk.
+  // The temporary file is gone, and every write of its replacement lands on a full disk.
+  fs::remove(tempFile());
   fs::create_symlink("/dev/full", tempFile() + ".new");
 
   lines_.clear();
   g->set_save_var("haptic", false);
   EXPECT_TRUE(logged("ERROR WRITING SAVEGAME13 (file cannot be written)"));
   EXPECT_EQ(stored(mainFile()), before);
-  EXPECT_EQ(stored(tempFile()), before);
   auto again = load();
   EXPECT_EQ(again->get_save_var("mute"), true);
 }

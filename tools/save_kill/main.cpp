@@ -39,14 +39,24 @@ Options:
 )";
 
 constexpr const char* COUNTER = "killTestCounter";
-const state::LevelCatalogue CATALOGUE = {{"PACK", {"level0.tmj", "level1.tmj", "level2.tmj"}}};
+// A catalogue the size of the shipped game's (43 packs of 40 levels): the record then spans many
+// pages, so that a kill can fall in the middle of writing one file.
+state::LevelCatalogue gameSizedCatalogue() {
+  state::LevelCatalogue catalogue;
+  for (int pack = 0; pack < 43; ++pack) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 40; ++i) files.push_back("level" + std::to_string(i) + ".tmj");
+    catalogue.emplace("PACK " + std::to_string(pack), std::move(files));
+  }
+  return catalogue;
+}
 
 // The child: load as the game does, then save for ever.
 [[noreturn]] void saveForever(const std::string& dir) {
   engine::log::setQuiet(true);
   engine::files::setUserDataDir(dir);
   state::Global g;
-  g.levelFiles = CATALOGUE;
+  g.levelFiles = gameSizedCatalogue();
   g.savegame.setSaveHook([&g] { g.save(); });
   g.load_save();
   std::int64_t n = g.get_save_var(COUNTER, 0).is_number_integer() ? g.get_save_var(COUNTER, 0).get<std::int64_t>() : 0;
@@ -120,8 +130,8 @@ int main(int argc, char** argv) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    // A leftover sibling means the kill fell in the middle of a write.
-    if (fs::exists(paths.main + ".new") || fs::exists(paths.temp + ".new")) ++midSave;
+    // A leftover sibling, or two files that differ, means the kill fell in the middle of a write.
+    if (fs::exists(paths.main + ".new") || fs::exists(paths.temp + ".new") || !state::storedFilesMatch(paths)) ++midSave;
 
     // What the next start reads, without repairing anything first.
     state::StoredRecord stored = state::openStoredRecord(paths, passphrases, false);
