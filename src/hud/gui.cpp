@@ -483,9 +483,10 @@ void GUI::onRunStarted(bool restart) {
       engine::CONNECT_DEFAULT, this);
   r->resultsDue.connect(
       [this](const game::RunState::Results& res) {
-        // A replay's park is no progress of the player's.
-        if (game::Game* g = game(); g && g->replaying) return;
         levelFinished->openResults(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
+        // A replay's park is no progress of the player's. Its window still opens: the attempts
+        // before a replayed run's restart go on from it as the player went on.
+        if (game::Game* g = game(); g && g->replaying) return;
         resultsReady.emit(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
       },
       engine::CONNECT_DEFAULT, this);
@@ -926,7 +927,7 @@ void GUI::onLevelPackProceed(const std::string& path) {
 
 bool GUI::launchRateGameIfNeeded() {
   auto* global = state::Global::instance();
-  if (!global) return false;
+  if (!global || (global->game && global->game->replaying)) return false;
   auto number = [global](const char* key) {
     state::SaveValue v = global->get_save_var(key, -1);
     return v.is_number() ? v.get<std::int64_t>() : std::int64_t{-1};

@@ -18,6 +18,9 @@
 #include "input_events.h"
 #include "level_run.h"
 #include "state/replay_store.h"
+#include "windows/level_finished.h"
+#include "windows/level_select.h"
+#include "world/parking.h"
 
 namespace fs = std::filesystem;
 using testing_support::GameHarness;
@@ -31,7 +34,8 @@ std::string solutionFile(int index) {
   return std::string(VARNOCK_SOLUTIONS_DIR) + "/" + PACK + "/level" + std::to_string(index) + ".jsonl";
 }
 
-// Starts a load or a restart from inside the input stage, as a button press does.
+// Starts a load or a restart from inside the input stage, as a button press does, or fails the
+// run as the last impact would. A replay plays the same presses, so the watching program has it too.
 class StartOnAction : public engine::Node {
  public:
   StartOnAction() : engine::Node("startOnAction") { pauseMode = engine::PauseMode::Always; }
@@ -40,6 +44,7 @@ class StartOnAction : public engine::Node {
     auto* g = state::Global::get().game.get();
     if (e.action == "test_restart") g->restartLevel();
     if (e.action == "test_load") g->loadLevel(PACK, 1);
+    if (e.action == "test_fail") state::Global::get().gui.get()->levelFailed();
   }
 };
 
@@ -51,15 +56,45 @@ engine::InputEvent action(const std::string& name, bool pressed = true) {
   return e;
 }
 
+// A left click on a button, as the player's mouse gives it (interface units are screen pixels
+// times 768 / 720 on the harness's screen).
+void click(GameHarness& h, const engine::Button* button) {
+  const engine::Rect r = button->globalRect();
+  engine::InputEvent e;
+  e.type = engine::InputEvent::Type::MouseButton;
+  e.button = 1;
+  e.position = (r.position + r.size * 0.5) * (720.0 / 768.0);
+  e.pressed = true;
+  h.push(e);
+  h.step();
+  e.pressed = false;
+  h.push(e);
+}
+
 // A window's uneven frame lengths, the same every run.
 double unevenDt(long frame) { return (1.0 / 60.0) * (0.6 + 0.1 * static_cast<double>((frame * 7) % 9)); }
 
+// How the recorded run begins.
+enum class Start {
+  // A load between frames (as --level), and a load by a press.
+  LoadBetweenFrames,
+  LoadByAPress,
+  // A load with the gas key already held from the menus.
+  LoadWithAKeyHeld,
+  // A restart by a press: in the middle of a run, after a failed run, after a parked one.
+  RestartMidRun,
+  RestartAfterFailure,
+  RestartAfterPark,
+};
+
 struct StartCase {
   const char* name;
-  // How the recorded run begins: 0 a load between frames (as --level), 1 a load by a press,
-  // 2 a restart by a press after some driving.
-  int start;
+  Start start;
 };
+
+bool isRestart(Start s) {
+  return s == Start::RestartMidRun || s == Start::RestartAfterFailure || s == Start::RestartAfterPark;
+}
 
 class ReplayHash : public testing::TestWithParam<StartCase> {};
 
@@ -73,46 +108,75 @@ TEST_P(ReplayHash, ReplayReproducesTheFinalStateOfTheRecordedRun) {
     h.tree().root()->make<StartOnAction>();
     app::Replays* replays = app::replaysOf(h.tree());
     ASSERT_TRUE(replays);
-    const app::InputScript script = app::loadInputScript(solutionFile(c.start == 1 ? 1 : 0));
+    const app::InputScript script = app::loadInputScript(solutionFile(c.start == Start::LoadByAPress ? 1 : 0));
     ASSERT_TRUE(script.ok()) << script.error;
     app::InputScriptPlayer player(script.events);
-    long f = 1;
-    if (c.start == 0) h.game().loadLevel(PACK, 0);
-    if (c.start == 1) h.push(action("test_load"));
-    if (c.start == 2) {
-      h.game().loadLevel(PACK, 0);
-      // Some driving first, then the restart; the solution drives the new run from its start.
-      for (int i = 0; i < 300; ++i) {
+    auto drive = [&](long from, long to) {
+      for (long i = from; i < to; ++i) {
         for (const auto& e : player.eventsFor(static_cast<uint64_t>(i))) h.push(e);
         h.step(1, unevenDt(i));
       }
-      h.push(action("test_restart"));
+    };
+    long f = 1;
+    switch (c.start) {
+      case Start::LoadBetweenFrames: h.game().loadLevel(PACK, 0); break;
+      case Start::LoadByAPress: h.push(action("test_load")); break;
+      case Start::LoadWithAKeyHeld:
+        // Held on the menus: the run starts with the truck's gas on, and no press in the run.
+        h.push(testing_support::events::key(SDLK_UP, true));
+        h.step(1);
+        h.game().loadLevel(PACK, 0);
+        break;
+      case Start::RestartMidRun:
+        h.game().loadLevel(PACK, 0);
+        drive(0, 300);
+        h.push(action("test_restart"));
+        break;
+      case Start::RestartAfterFailure:
+        h.game().loadLevel(PACK, 0);
+        drive(0, 300);
+        h.push(action("test_fail"));
+        h.step(120);
+        h.push(action("test_restart"));
+        break;
+      case Start::RestartAfterPark:
+        h.game().loadLevel(PACK, 0);
+        for (long i = 0; i < 2400 && !replays->lastRun(); ++i) drive(i, i + 1);
+        ASSERT_TRUE(replays->lastRun()) << "the first run parks";
+        // The results are up: their restart button, as the player would.
+        h.step(120);
+        ASSERT_TRUE(h.gui().levelFinished->isOpen());
+        click(h, h.gui().levelFinished->restartBtn);
+        break;
     }
     h.step(1, unevenDt(0));
     // Drive on for a while with uneven frames; the press of the solution's OK button and its
     // gas and steering come in as they would (the script's own frames, from the run's start).
-    for (; f < 900; ++f) {
-      for (const auto& e : player.eventsFor(static_cast<uint64_t>(f))) h.push(e);
-      h.step(1, unevenDt(f));
-    }
+    drive(f, 900);
     recorded = replays->recordingSoFar();
-    if (c.start == 2) {
-      // The restarted world remembers the run before it, so such a run is not kept at all.
-      EXPECT_FALSE(recorded) << "a restarted run is not recorded";
-      return;
-    }
     ASSERT_TRUE(recorded) << "the run is recorded";
-    EXPECT_EQ(recorded->restart, c.start == 2);
-    EXPECT_EQ(recorded->inputStage, c.start != 0);
+    EXPECT_EQ(recorded->shownFrom > 0, isRestart(c.start)) << "a restarted run is shown from its restart";
+    EXPECT_EQ(recorded->inputStage, c.start == Start::LoadByAPress);
+    bool gasHeld = false;
+    for (const engine::InputEvent& e : recorded->held)
+      gasHeld = gasHeld || (e.type == engine::InputEvent::Type::Key && e.key == SDLK_UP);
+    EXPECT_EQ(gasHeld, c.start == Start::LoadWithAKeyHeld);
     original = h.tree().physics().stateHash();
   }
   // The text round trip is part of it: the file is what a later start plays.
   const app::ParsedReplay parsed = app::parseReplay(app::replayText(*recorded), "recorded");
   ASSERT_TRUE(parsed.replay) << parsed.error;
+  EXPECT_EQ(parsed.replay->shownFrom, recorded->shownFrom);
+  EXPECT_EQ(parsed.replay->held.size(), recorded->held.size());
   engine::Input::get().reset();
   GameHarness h;
+  h.tree().root()->make<StartOnAction>();
   app::Replays* replays = app::replaysOf(h.tree());
   ASSERT_TRUE(replays->play(*parsed.replay));
+  replays->stepFrame(h.tree(), 1.0 / 60.0);
+  const nlohmann::json first = replays->traceReplay();
+  EXPECT_GE(first["frame"].get<long>(), static_cast<long>(recorded->shownFrom))
+      << "the attempts before the restart play within the first drawn frame";
   for (int guard = 0; guard < 5000 && !replays->finished(); ++guard) replays->stepFrame(h.tree(), 1.0 / 60.0);
   ASSERT_TRUE(replays->finished());
   EXPECT_EQ(h.tree().physics().stateHash(), original);
@@ -121,8 +185,12 @@ TEST_P(ReplayHash, ReplayReproducesTheFinalStateOfTheRecordedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ReplayHash,
-                         testing::Values(StartCase{"LoadBetweenFrames", 0}, StartCase{"LoadByAPress", 1},
-                                         StartCase{"RestartByAPress", 2}),
+                         testing::Values(StartCase{"LoadBetweenFrames", Start::LoadBetweenFrames},
+                                         StartCase{"LoadByAPress", Start::LoadByAPress},
+                                         StartCase{"LoadWithAKeyHeld", Start::LoadWithAKeyHeld},
+                                         StartCase{"RestartMidRun", Start::RestartMidRun},
+                                         StartCase{"RestartAfterFailure", Start::RestartAfterFailure},
+                                         StartCase{"RestartAfterPark", Start::RestartAfterPark}),
                          [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 // Plays the solution of level 0 to its park; the run's replay is then kept in the data folder.
@@ -177,6 +245,47 @@ TEST(Replays, BestRunIsKeptAndOfferedOnlyForTheSameLevelFile) {
   ASSERT_TRUE(changed.replay);
   EXPECT_FALSE(replays->play(*changed.replay));
   EXPECT_FALSE(replays->playing());
+}
+
+// A run that parks after a restart is kept like any other, with the attempt before it, and the
+// kept file plays back to the same park.
+TEST(Replays, RunParkedAfterARestartIsKept) {
+  engine::Input::get().reset();
+  GameHarness h;
+  h.tree().root()->make<StartOnAction>();
+  app::Replays* replays = app::replaysOf(h.tree());
+  const app::InputScript script = app::loadInputScript(solutionFile(0));
+  app::InputScriptPlayer player(script.events);
+  h.game().loadLevel(PACK, 0);
+  for (long f = 1; f < 200; ++f) {
+    for (const auto& e : player.eventsFor(static_cast<uint64_t>(f))) h.push(e);
+    h.step();
+  }
+  // The restart keeps the reverse gear and the handbrake held; the solution goes on from its
+  // first driving frame as if the new run were its own.
+  h.push(action("test_restart"));
+  h.step();
+  uint64_t parkedHash = 0;
+  for (long f = 43; f < 2400 && !replays->lastRun(); ++f) {
+    for (const auto& e : player.eventsFor(static_cast<uint64_t>(f))) h.push(e);
+    h.step();
+    if (replays->lastRun()) parkedHash = h.tree().physics().stateHash();
+  }
+  ASSERT_TRUE(replays->lastRun()) << "the restarted run parked and was recorded";
+  EXPECT_GT(replays->lastRun()->shownFrom, 0u);
+  EXPECT_EQ(replays->lastRun()->stars, 3);
+  const std::optional<app::Replay> best = replays->bestRun(PACK, 0);
+  ASSERT_TRUE(best) << "and kept as the level's best run";
+  EXPECT_EQ(best->shownFrom, replays->lastRun()->shownFrom);
+
+  engine::Input::get().reset();
+  GameHarness watch;
+  watch.tree().root()->make<StartOnAction>();
+  app::Replays* w = app::replaysOf(watch.tree());
+  ASSERT_TRUE(w->play(*best));
+  for (int guard = 0; guard < 5000 && !w->finished(); ++guard) w->stepFrame(watch.tree(), 1.0 / 60.0);
+  EXPECT_EQ(watch.tree().physics().stateHash(), parkedHash);
+  EXPECT_TRUE(watch.gui().currentParking() && watch.gui().currentParking()->isParked) << "the replay ends parked";
 }
 
 // The trace of a run with the ghost and without it differs only in the ghost's own field.
@@ -249,4 +358,27 @@ TEST(Replays, ClosingAReplayEndsItsRunWithNothingScored) {
   EXPECT_EQ(h.gui().screen(), "levelSelect");
   const state::SaveValue progress = h.global().get_save_var("levelProgress");
   EXPECT_EQ(progress[PACK]["level0.tmj"]["stars"], 0) << progress.dump();
+}
+
+// A replay watched from the level select gives the page back on the level that was watched, for
+// the next try or the next replay, not on the pack's first level.
+TEST(Replays, ClosingAReplayFromTheLevelSelectComesBackToItsLevel) {
+  engine::Input::get().reset();
+  GameHarness h;
+  app::Replays* replays = app::replaysOf(h.tree());
+  windows::LevelSelect& sel = *h.gui().windowLevelSel;
+  sel.openLevelPack(PACK);
+  h.seconds(1);
+  sel.focusLevel(3);
+  h.step(2);
+  ASSERT_EQ(h.gui().focusName(), "levelButton3");
+  ASSERT_TRUE(sel.showMeBtn->visible) << "level 3 has a shipped solution";
+  sel.showMeBtn->click();
+  for (int f = 0; f < 10 && !replays->playing(); ++f) h.step();
+  ASSERT_TRUE(replays->playing());
+  for (int f = 0; f < 120; ++f) replays->stepFrame(h.tree(), 1.0 / 60.0);
+  replays->interceptInput(testing_support::events::key(SDLK_ESCAPE, true));
+  h.seconds(1);
+  EXPECT_EQ(h.gui().screen(), "levelSelect");
+  EXPECT_EQ(h.gui().focusName(), "levelButton3");
 }
