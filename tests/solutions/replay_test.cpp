@@ -382,3 +382,38 @@ TEST(Replays, ClosingAReplayFromTheLevelSelectComesBackToItsLevel) {
   EXPECT_EQ(h.gui().screen(), "levelSelect");
   EXPECT_EQ(h.gui().focusName(), "levelButton3");
 }
+
+// The licence-test sheet after a shipped solution: one that keeps off every line and cone counts
+// nothing and passes; one that drives along a lane's line counts its few touches, not one per
+// tick of a corner wavering at the paint's edge (that counted 143).
+TEST(LicenceSheet, ShippedSolutionsCountTheirTouchesOnce) {
+  struct Case {
+    const char* pack;
+    int index;
+    int maxEncroachments;
+    bool clean;
+  };
+  const Case cases[] = {{"CDL LEVELS/STRAIGHT BACK/53 FOOT TRAILER", 0, 0, true},
+                        {"CDL LEVELS/TURNING/35 FOOT TRAILER", 0, 4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pack);
+    const app::InputScript script = app::loadInputScript(std::string(VARNOCK_SOLUTIONS_DIR) + "/" + c.pack + "/level" +
+                                                         std::to_string(c.index) + ".jsonl");
+    ASSERT_TRUE(script.ok()) << script.error;
+    testing_support::LevelRun run(c.pack, c.index);
+    app::InputScriptPlayer player(script.events);
+    while (run.frame() < 8000 && (run.parkFrame() < 0 || run.frame() < run.parkFrame() + 150))
+      run.step(player.eventsFor(static_cast<uint64_t>(run.frame())));
+    ASSERT_GE(run.parkFrame(), 0) << "the solution parks";
+    windows::LevelFinished& sheet = *run.gui().levelFinished;
+    ASSERT_TRUE(sheet.isOpen() && sheet.sheet->visible);
+    const int encroachments = std::stoi(sheet.sheetCounts[0]->text());
+    EXPECT_LE(encroachments, c.maxEncroachments);
+    if (c.clean) {
+      EXPECT_EQ(encroachments, 0);
+      EXPECT_EQ(sheet.sheetVerdict->text(), "PASS");
+    } else {
+      EXPECT_GT(encroachments, 0) << "the lane's line is touched";
+    }
+  }
+}
