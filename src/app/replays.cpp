@@ -1,5 +1,7 @@
 #include "app/replays.h"
 
+#include "app/replay_view.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -635,11 +637,13 @@ bool Replays::interceptInput(const engine::InputEvent& e) {
       default: break;
     }
   } else if (e.type == T::MouseButton && e.button == 1) {
-    // A click on the bar: its left third pauses, the middle restarts, the right closes; a click
-    // anywhere else pauses or goes on.
+    // A click on the bar: its left quarter pauses, the next fast-forwards, the next restarts, the
+    // right one closes; a click anywhere else pauses or goes on. The replay is drawn at its own
+    // screen size, fitted into the window.
     const engine::Vec2 screen = tree() ? tree()->screenSize() : engine::Vec2{1, 1};
-    if (e.position.y > screen.y * 0.88) {
-      const double x = e.position.x / screen.x;
+    const engine::Vec2 at = fitInto(screen, player_->savedScreen).toContent(e.position);
+    if (at.y > screen.y * 0.88) {
+      const double x = at.x / screen.x;
       if (x < 0.25) setReplayPaused(!replayPaused());
       else if (x < 0.5) setReplayFast(!replayFast());
       else if (x < 0.75) restartReplay();

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "app/main_scene.h"
+#include "app/replay_view.h"
 #include "app/replays.h"
 #include "app/trace.h"
 #include "engine/physics_world.h"
+#include "engine/renderer.h"
 #include "input_events.h"
 #include "level_run.h"
 #include "state/replay_store.h"
@@ -416,4 +418,69 @@ TEST(LicenceSheet, ShippedSolutionsCountTheirTouchesOnce) {
       EXPECT_GT(encroachments, 0) << "the lane's line is touched";
     }
   }
+}
+
+// A replay recorded in a landscape window, watched in a portrait one: it plays on its own screen
+// (the recorded clicks land where they landed, so the run is the same) and the window shows it
+// whole, fitted between bars.
+TEST(Replays, AReplayInAnotherWindowPlaysAsRecordedAndIsShownFitted) {
+  std::optional<app::Replay> kept;
+  uint64_t parkedHash = 0;
+  {
+    engine::Input::get().reset();
+    GameHarness h;
+    app::Replays* replays = app::replaysOf(h.tree());
+    const app::InputScript script = app::loadInputScript(solutionFile(0));
+    app::InputScriptPlayer player(script.events);
+    h.game().loadLevel(PACK, 0);
+    for (long f = 1; f < 2400 && !replays->lastRun(); ++f) {
+      for (const auto& e : player.eventsFor(static_cast<uint64_t>(f))) h.push(e);
+      h.step();
+      if (replays->lastRun()) parkedHash = h.tree().physics().stateHash();
+    }
+    ASSERT_TRUE(replays->lastRun());
+    kept = replays->lastRun();
+  }
+  const engine::Vec2 window{720, 1280};
+  engine::Input::get().reset();
+  GameHarness h(testing_support::shippedResources(), window);
+  std::unique_ptr<engine::Renderer> output = engine::Renderer::headless(720, 1280);
+  ASSERT_TRUE(output);
+  app::ReplayView view;
+  app::Replays* replays = app::replaysOf(h.tree());
+  ASSERT_TRUE(replays->play(*kept));
+  bool fitted = true;
+  for (int guard = 0; guard < 5000 && !replays->finished(); ++guard) {
+    replays->stepFrame(h.tree(), 1.0 / 60.0);
+    // Drawn as the window's driver draws it (every twentieth frame is enough: one draw on the
+    // window's own size would lay the screen out for it).
+    if (guard % 20 == 0) fitted = fitted && view.draw(h.tree(), h.tree().screenSize(), *output);
+    ASSERT_EQ(h.tree().screenSize(), kept->screen);
+  }
+  ASSERT_TRUE(replays->finished());
+  fitted = fitted && view.draw(h.tree(), h.tree().screenSize(), *output);
+  EXPECT_TRUE(fitted);
+  EXPECT_EQ(h.tree().physics().stateHash(), parkedHash);
+  // 1280 x 720 in 720 wide: 405 rows from row 437, black bars above and below.
+  const app::Fit fit = app::fitInto(kept->screen, window);
+  EXPECT_NEAR(fit.scale, 0.5625, 1e-9);
+  EXPECT_NEAR(fit.offset.y, 437.5, 1e-9);
+  auto black = [](engine::Color c) { return c.r < 0.01f && c.g < 0.01f && c.b < 0.01f; };
+  bool pictureShows = false;
+  for (int x = 0; x < 720; x += 8) {
+    EXPECT_TRUE(black(output->pixel(x, 200))) << "bar above, x " << x;
+    EXPECT_TRUE(black(output->pixel(x, 1100))) << "bar below, x " << x;
+    pictureShows = pictureShows || !black(output->pixel(x, 640));
+  }
+  EXPECT_TRUE(pictureShows);
+  // A click on the picture's lower bar, in window px, reaches the replay's own bar: its right
+  // quarter closes the replay.
+  engine::InputEvent close;
+  close.type = engine::InputEvent::Type::MouseButton;
+  close.button = 1;
+  close.pressed = true;
+  close.position = fit.offset + engine::Vec2{1200, 700} * fit.scale;
+  ASSERT_TRUE(replays->play(*kept));
+  replays->interceptInput(close);
+  EXPECT_FALSE(replays->playing());
 }
