@@ -28,6 +28,7 @@
 #include "windows/level_failed.h"
 #include "windows/level_finished.h"
 #include "windows/level_select.h"
+#include "windows/menu_ground.h"
 #include "windows/popup_window.h"
 #include "windows/rate_game.h"
 #include "windows/window_pause.h"
@@ -598,6 +599,8 @@ void Replays::stop() {
   if (hud::GUI* gui = gl ? gl->gui.get() : nullptr) {
     if (gui->levelFinished && gui->levelFinished->isOpen()) gui->levelFinished->hideNow();
     gui->windowLevelSel->closeBtnLeadsToTitle = true;
+    // No level stands behind the page any more: the menus' own ground hides the last HUD.
+    if (auto* ground = gui->windowLevelSel->colorRect.get()) ground->show();
     gui->windowLevelSel->openForLevel(p.replay.pack, p.replay.index);
   }
   updateOverlay();

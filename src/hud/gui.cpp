@@ -748,6 +748,15 @@ void GUI::process(double dt) {
     controlsApplied_ = true;
     updateControls();
   }
+  // The driving controls sit out the title and level-select pages: their touch buttons take a
+  // finger before any control over them, so a tap on the page's replay buttons over the pedals
+  // pressed the gas instead.
+  const windows::WindowBase* top = topWindow();
+  const bool menus = top && (top == windowTitle || top == windowLevelSel);
+  if (menus != controlsOutForMenus_) {
+    controlsOutForMenus_ = menus;
+    updateControls();
+  }
   // The go-out button blinks while the driver is out.
   if (goalBtn->isOn()) {
     double ms = tree() ? static_cast<double>(tree()->msecSinceStart()) : 0.0;
@@ -815,6 +824,10 @@ void GUI::updateControls() {
   } else if (controlsMode_ == "gestures") {
     tapArea->setAnchors(0, 0, 1, 1);
     buttonControls->setVisible(gesturesButtons_);
+  }
+  if (controlsOutForMenus_) {
+    buttonControls->hide();
+    wheelControls->hide();
   }
   // "gamepad" leaves the gesture area as it was.
   wheelControls->controlsMode = controlsMode_;

@@ -22,6 +22,7 @@
 #include "state/replay_store.h"
 #include "windows/level_finished.h"
 #include "windows/level_select.h"
+#include "controls/button_controls.h"
 #include "world/parking.h"
 
 namespace fs = std::filesystem;
@@ -483,4 +484,28 @@ TEST(Replays, AReplayInAnotherWindowPlaysAsRecordedAndIsShownFitted) {
   ASSERT_TRUE(replays->play(*kept));
   replays->interceptInput(close);
   EXPECT_FALSE(replays->playing());
+}
+
+// The level select's replay buttons sit where the HUD's pedals are. A click on them starts the
+// replay, on the first visit and after a replay closed: the pedals sit out the menu pages rather
+// than take the finger first.
+TEST(Replays, ShowMeTakesAClickOverThePedals) {
+  engine::Input::get().reset();
+  GameHarness h;
+  app::Replays* replays = app::replaysOf(h.tree());
+  windows::LevelSelect& sel = *h.gui().windowLevelSel;
+  sel.openLevelPack(PACK);
+  h.seconds(1);
+  ASSERT_TRUE(sel.showMeBtn->globalRect().position.x > 1000) << "over the pedals' corner";
+  for (const char* visit : {"first visit", "after a replay"}) {
+    SCOPED_TRACE(visit);
+    click(h, sel.showMeBtn);
+    h.seconds(0.5);
+    ASSERT_TRUE(replays->playing());
+    for (int f = 0; f < 120; ++f) replays->stepFrame(h.tree(), 1.0 / 60.0);
+    replays->interceptInput(testing_support::events::key(SDLK_ESCAPE, true));
+    h.seconds(1);
+    ASSERT_EQ(h.gui().screen(), "levelSelect");
+    EXPECT_FALSE(h.gui().buttonControls->isVisibleInTree());
+  }
 }
