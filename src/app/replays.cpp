@@ -754,6 +754,11 @@ nlohmann::json Replays::traceReplay() const {
 void Replays::buildOverlay() {
   auto layer = std::make_unique<engine::InterfaceLayer>("replayMarks", OVERLAY_LAYER);
   overlay_ = layer.get();
+  // A dark band under the mark and the keys: they stay readable over paint and grass.
+  auto* band = overlay_->make<engine::ColorRect>("replayBand", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
+  band->setAnchors(0.5, 0, 0.5, 0);
+  band->setOffsets(-350, 92, 350, 194);
+  band->mouseFilter = engine::MouseFilter::Ignore;
   mark_ = overlay_->make<engine::Label>("replayMark", "REPLAY");
   mark_->setAnchors(0.5, 0, 0.5, 0);
   mark_->setOffsets(-260, 96, 260, 150);

@@ -280,6 +280,9 @@ TEST(Replays, RunParkedAfterARestartIsKept) {
   const std::optional<app::Replay> best = replays->bestRun(PACK, 0);
   ASSERT_TRUE(best) << "and kept as the level's best run";
   EXPECT_EQ(best->shownFrom, replays->lastRun()->shownFrom);
+  // The ghost is the kept run's own path, timed from its restart.
+  ASSERT_FALSE(best->ghost.empty());
+  EXPECT_LT(best->ghost.front().time, 0.1);
 
   engine::Input::get().reset();
   GameHarness watch;
