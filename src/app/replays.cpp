@@ -533,7 +533,7 @@ void Replays::runReplayFrame(engine::SceneTree& t) {
 }
 
 void Replays::skipToShownRun(engine::SceneTree& t) {
-  while (player_ && !finished() && player_->pos < static_cast<long>(player_->replay.shownFrom)) runReplayFrame(t);
+  for (int i = 0; i < SETUP_FRAMES_PER_DRAW && !finished() && settingUp(); ++i) runReplayFrame(t);
 }
 
 void Replays::stepFrame(engine::SceneTree& t, double dt) {
@@ -543,7 +543,11 @@ void Replays::stepFrame(engine::SceneTree& t, double dt) {
   }
   if (player_->paused || finished()) return;
   // The attempts before the kept run's restart are not shown: they only set the world up.
-  skipToShownRun(t);
+  if (settingUp()) {
+    skipToShownRun(t);
+    updateOverlay();
+    if (settingUp()) return;
+  }
   const int n = player_->fast ? FAST_FRAMES : 1;
   for (int i = 0; i < n && player_ && !finished(); ++i) runReplayFrame(t);
   updateOverlay();
@@ -754,6 +758,12 @@ nlohmann::json Replays::traceReplay() const {
 void Replays::buildOverlay() {
   auto layer = std::make_unique<engine::InterfaceLayer>("replayMarks", OVERLAY_LAYER);
   overlay_ = layer.get();
+  // Hides the attempts before a restarted run while they play.
+  auto* cover = overlay_->make<engine::ColorRect>("replayCover", engine::Color{0.07f, 0.07f, 0.09f, 1.0f});
+  cover->setAnchors(0, 0, 1, 1);
+  cover->mouseFilter = engine::MouseFilter::Ignore;
+  cover->visible = false;
+  cover_ = cover;
   // A dark band under the mark and the keys: they stay readable over paint and grass.
   auto* band = overlay_->make<engine::ColorRect>("replayBand", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
   band->setAnchors(0.5, 0, 0.5, 0);
@@ -780,7 +790,10 @@ void Replays::updateOverlay() {
   overlay_->visible = player_.has_value();
   if (!player_) return;
   std::string mark = "REPLAY";
-  if (finished())
+  cover_->visible = settingUp();
+  if (settingUp())
+    mark += " - SETTING UP";
+  else if (finished())
     mark += " - END";
   else if (player_->paused)
     mark += " - PAUSED";

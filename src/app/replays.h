@@ -97,6 +97,11 @@ class Replays : public engine::Node {
   static constexpr double SECONDS_AFTER_PARK = 1.0;
   // Replay frames per drawn frame under the replay's fast-forward.
   static constexpr int FAST_FRAMES = 4;
+  // Frames of the unseen attempts before a restart run per drawn frame (about a tenth of a
+  // second's work), so that a long session sets up without the window freezing; a cover hides them.
+  static constexpr int SETUP_FRAMES_PER_DRAW = 1500;
+  // Whether the replay is still playing the attempts before its kept run.
+  bool settingUp() const { return player_ && player_->pos < static_cast<long>(player_->replay.shownFrom); }
   // A run longer than this many frames is not kept (half an hour at 60 frames per second).
   static constexpr uint64_t MAX_RECORDED_FRAMES = 60ull * 60 * 30;
   // Ghost poses are sampled this often, game seconds.
@@ -181,7 +186,7 @@ class Replays : public engine::Node {
   void frameStarting(double dt);
   void eventDispatching(const engine::InputEvent& e);
   void keepRecording();
-  // The replay's frames before the shown run, all in one drawn frame.
+  // Plays on through the frames before the shown run, a share of them per drawn frame.
   void skipToShownRun(engine::SceneTree& tree);
   void runReplayFrame(engine::SceneTree& tree);
   void startReplayFrame(long pos);
@@ -201,6 +206,7 @@ class Replays : public engine::Node {
   engine::InterfaceLayer* overlay_ = nullptr;
   engine::Label* mark_ = nullptr;
   engine::Label* help_ = nullptr;
+  engine::Control* cover_ = nullptr;
 };
 
 }  // namespace app

@@ -176,10 +176,11 @@ TEST_P(ReplayHash, ReplayReproducesTheFinalStateOfTheRecordedRun) {
   h.tree().root()->make<StartOnAction>();
   app::Replays* replays = app::replaysOf(h.tree());
   ASSERT_TRUE(replays->play(*parsed.replay));
-  replays->stepFrame(h.tree(), 1.0 / 60.0);
-  const nlohmann::json first = replays->traceReplay();
-  EXPECT_GE(first["frame"].get<long>(), static_cast<long>(recorded->shownFrom))
-      << "the attempts before the restart play within the first drawn frame";
+  // The attempts before the restart play unseen, a share per drawn frame.
+  int setupDraws = 0;
+  for (; replays->settingUp() && setupDraws < 100; ++setupDraws) replays->stepFrame(h.tree(), 1.0 / 60.0);
+  EXPECT_FALSE(replays->settingUp());
+  EXPECT_LE(setupDraws, static_cast<int>(recorded->shownFrom / app::Replays::SETUP_FRAMES_PER_DRAW) + 2);
   for (int guard = 0; guard < 5000 && !replays->finished(); ++guard) replays->stepFrame(h.tree(), 1.0 / 60.0);
   ASSERT_TRUE(replays->finished());
   EXPECT_EQ(h.tree().physics().stateHash(), original);
