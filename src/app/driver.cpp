@@ -6,6 +6,7 @@
 
 #include "app/input_script.h"
 #include "app/level_choice.h"
+#include "app/replay_view.h"
 #include "app/replays.h"
 #include "app/run_loop.h"
 #include "app/save_commands.h"
@@ -243,8 +244,20 @@ int runWithOptions(const Options& given) {
       SDL_GetWindowSize(window, &w, &h);
       buildScene({double(w), double(h)});
     };
+    // A replay recorded on another screen size is drawn at that size and shown fitted.
+    ReplayView replayView;
+    auto drawFrame = [&](engine::SceneTree& t) {
+      Replays* replays = replaysOf(t);
+      if (replays && replays->playing() && t.screenSize() != renderer->outputSize() &&
+          replayView.draw(t, t.screenSize(), *renderer))
+        return;
+      replayView.release();
+      renderer->clear();
+      renderer->drawScene(t);
+    };
     hooks.windowClosing = [&] {
       hud::allowSystemLinks(false);
+      replayView.release();
       renderer.reset();
     };
     hooks.draw = [&](engine::SceneTree& t) {
@@ -252,8 +265,7 @@ int runWithOptions(const Options& given) {
       if (!renderer) return;
       // Headless runs draw only the frame a screenshot keeps.
       if (renderer->isHeadless() && (options.screenshotFile.empty() || int(t.frameCount()) < limit)) return;
-      renderer->clear();
-      renderer->drawScene(t);
+      drawFrame(t);
       renderer->present();
       if (!firstPresented && !renderer->isHeadless()) {
         firstPresented = true;
@@ -274,13 +286,11 @@ int runWithOptions(const Options& given) {
     hooks.saveScreenshot = [&](const std::string& path) {
       if (!renderer) return false;
       // A window's back buffer is undefined after present: draw the frame once more.
-      if (!renderer->isHeadless()) {
-        renderer->clear();
-        renderer->drawScene(tree);
-      }
+      if (!renderer->isHeadless()) drawFrame(tree);
       return renderer->screenshot(path);
     };
     result = runLoop(options, tree, hooks, script);
+    replayView.release();
     renderer.reset();
   }
   engine::Audio::shutdown();

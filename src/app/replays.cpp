@@ -1,5 +1,7 @@
 #include "app/replays.h"
 
+#include "app/replay_view.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,7 @@
 #include "windows/level_failed.h"
 #include "windows/level_finished.h"
 #include "windows/level_select.h"
+#include "windows/menu_ground.h"
 #include "windows/popup_window.h"
 #include "windows/rate_game.h"
 #include "windows/window_pause.h"
@@ -89,6 +92,41 @@ bool readBool(const json& h, const char* name, bool& out) {
   return true;
 }
 
+// What was held at the start, as --input lines without their frame.
+json heldToJson(const std::vector<engine::InputEvent>& held) {
+  json out = json::array();
+  const engine::InputEvent* previous = nullptr;
+  for (const engine::InputEvent& e : held) {
+    if (auto line = scriptLine(0, e, previous)) {
+      json j = json::parse(*line, nullptr, false);
+      if (j.is_object()) {
+        j.erase("frame");
+        out.push_back(std::move(j));
+      }
+    }
+    previous = &e;
+  }
+  return out;
+}
+
+// The held events back from the header; nothing (and an error) when a line is not an event.
+std::optional<std::vector<engine::InputEvent>> heldFromJson(const json& list, const std::string& name) {
+  std::vector<engine::InputEvent> out;
+  if (list.is_null()) return out;
+  if (!list.is_array()) return std::nullopt;
+  std::string text;
+  for (const json& j : list) {
+    if (!j.is_object() || j.contains("frame")) return std::nullopt;
+    json line = j;
+    line["frame"] = 0;
+    text += line.dump() + "\n";
+  }
+  InputScript script = parseInputScript(text, name);
+  if (!script.ok() || !script.frameDt.empty()) return std::nullopt;
+  for (ScriptedEvent& e : script.events) out.push_back(std::move(e.event));
+  return out;
+}
+
 }  // namespace
 
 const std::vector<std::string>& drivingSettingKeys() {
@@ -113,6 +151,8 @@ std::string replayText(const Replay& r) {
   h["paused"] = r.paused;
   h["fastForward"] = r.fastForward;
   h["settings"] = r.settings;
+  h["held"] = heldToJson(r.held);
+  h["shownFrom"] = r.shownFrom;
   h["frames"] = r.frames;
   h["stars"] = r.stars;
   h["score"] = r.score;
@@ -154,7 +194,10 @@ ParsedReplay parseReplay(std::string_view text, const std::string& name) {
             readInt(h, "stars", 0, 3, r.stars) && readInt(h, "score", -(1 << 30), 1 << 30, r.score) &&
             readInt(h, "time", 0, 1 << 30, r.time);
   const std::string start = ok ? h.at("start").get<std::string>() : "";
-  if (!ok || (start != "input" && start != "deferred")) {
+  std::optional<std::vector<engine::InputEvent>> held;
+  if (ok) held = heldFromJson(h.contains("held") ? h.at("held") : json(), name);
+  if (ok && h.contains("shownFrom")) ok = readInt(h, "shownFrom", 0, static_cast<long long>(r.frames) - 1, r.shownFrom);
+  if (!ok || !held || (start != "input" && start != "deferred")) {
     out.error = name + ": not a replay (no valid \"replay\" header line)";
     return out;
   }
@@ -162,6 +205,7 @@ ParsedReplay parseReplay(std::string_view text, const std::string& name) {
   r.levelHash = h.at("levelHash").get<std::string>();
   r.screen = {static_cast<double>(w), static_cast<double>(ht)};
   r.inputStage = start == "input";
+  r.held = std::move(*held);
   for (const auto& key : drivingSettingKeys())
     if (h.at("settings").contains(key)) r.settings[key] = h.at("settings").at(key);
   r.events = std::move(script.events);
@@ -290,22 +334,33 @@ void Replays::onRunStarted(bool restart) {
   game::Game* g = game();
   if (!t || !g) return;
   runStart_ = t->gameTime();
-  rec_.reset();
-  // A restart keeps the level's physics world, whose broad phase remembers the earlier run, so
-  // no fresh load could replay it bit for bit: only runs begun by loading the level are kept.
-  if (restart && !g->replaying) engine::log::line("a restarted run is not kept as a replay");
-  if (!g->replaying && !restart) {
+  if (g->replaying) {
+    rec_.reset();
+  } else if (restart) {
+    // A restart keeps the level's physics world, whose broad phase remembers the attempts
+    // before: the recording since the load goes on, and the kept run begins here.
+    if (rec_) {
+      rec_->replay.shownFrom = static_cast<uint64_t>(std::max(0L, rec_->frame + (t->inInputStage() ? 0 : 1)));
+      rec_->replay.ghost.clear();
+      rec_->startTime = t->gameTime();
+      rec_->lastSample = -1.0;
+      rec_->parkedAt = -1.0;
+      rec_->kept = false;
+    }
+  } else {
+    rec_.reset();
     Recording rec;
     Replay& r = rec.replay;
     r.pack = g->currentLevelPack;
     r.index = g->currentLevelID;
     r.levelHash = state::levelFileHash(levelFilePath(r.pack, r.index));
     r.screen = t->screenSize();
-    r.restart = restart;
     r.inputStage = t->inInputStage();
     r.paused = t->paused();
     r.fastForward = g->fastForward;
     r.settings = drivingSettingsNow();
+    // A key held from before must drive the replay as it drove the run.
+    r.held = engine::Input::get().heldEvents();
     rec.startTime = t->gameTime();
     // Started by a press: the rest of this frame is the run's first frame; else the next one is.
     if (r.inputStage) {
@@ -342,12 +397,13 @@ std::optional<Replay> Replays::recordingSoFar() const {
   return r;
 }
 
-void Replays::finishRecording() {
+void Replays::keepRecording() {
   game::Game* g = game();
   game::RunState* run = g ? g->run() : nullptr;
   if (!rec_ || !run) return;
-  Replay r = std::move(rec_->replay);
-  rec_.reset();
+  // A copy: the recording goes on, for a run that begins with a restart after this one.
+  rec_->kept = true;
+  Replay r = rec_->replay;
   r.frames = r.frameDt.empty() ? 0 : r.frameDt.rbegin()->first + 1;
   r.stars = run->stars();
   r.score = run->score();
@@ -394,7 +450,7 @@ bool Replays::play(Replay replay) {
   if (player_) stop();
   rec_.reset();
   Player p;
-  p.savedSettings = drivingSettingsNow();
+  p.savedRecord = gl->savegame.record();
   p.savedScreen = t->screenSize();
   std::stable_sort(replay.events.begin(), replay.events.end(),
                    [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
@@ -442,9 +498,11 @@ void Replays::startReplayFrame(long pos) {
   const std::string pack = r.pack;
   const int index = r.index;
   const bool restart = r.restart;
-  auto begin = [pack, index, restart, weak = engine::Weak<game::Game>(g)] {
+  auto begin = [pack, index, restart, held = r.held, weak = engine::Weak<game::Game>(g)] {
     game::Game* gm = weak.get();
     if (!gm) return;
+    // The hands as the recorded run found them, at the same point of the frame.
+    engine::Input::get().holdFrom(held);
     if (restart) {
       gm->restartLevel();
     } else {
@@ -458,28 +516,40 @@ void Replays::startReplayFrame(long pos) {
     engine::callDeferred(begin);
 }
 
+void Replays::runReplayFrame(engine::SceneTree& t) {
+  const long pos = player_->pos;
+  double frameDt = FIXED_DT;
+  if (pos >= 0) {
+    const uint64_t f = static_cast<uint64_t>(pos);
+    const auto& events = player_->replay.events;
+    auto lo = std::lower_bound(events.begin(), events.end(), f,
+                               [](const ScriptedEvent& e, uint64_t frame) { return e.frame < frame; });
+    for (auto it = lo; it != events.end() && it->frame == f; ++it) t.pushInput(it->event);
+    auto it = player_->replay.frameDt.find(f);
+    if (it != player_->replay.frameDt.end()) frameDt = it->second;
+  }
+  t.frame(frameDt);
+  if (player_ && player_->pos == pos) ++player_->pos;
+}
+
+void Replays::skipToShownRun(engine::SceneTree& t) {
+  for (int i = 0; i < SETUP_FRAMES_PER_DRAW && !finished() && settingUp(); ++i) runReplayFrame(t);
+}
+
 void Replays::stepFrame(engine::SceneTree& t, double dt) {
   if (!player_) {
     t.frame(dt);
     return;
   }
   if (player_->paused || finished()) return;
-  const int n = player_->fast ? FAST_FRAMES : 1;
-  for (int i = 0; i < n && player_ && !finished(); ++i) {
-    const long pos = player_->pos;
-    double frameDt = FIXED_DT;
-    if (pos >= 0) {
-      const uint64_t f = static_cast<uint64_t>(pos);
-      const auto& events = player_->replay.events;
-      auto lo = std::lower_bound(events.begin(), events.end(), f,
-                                 [](const ScriptedEvent& e, uint64_t frame) { return e.frame < frame; });
-      for (auto it = lo; it != events.end() && it->frame == f; ++it) t.pushInput(it->event);
-      auto it = player_->replay.frameDt.find(f);
-      if (it != player_->replay.frameDt.end()) frameDt = it->second;
-    }
-    t.frame(frameDt);
-    if (player_ && player_->pos == pos) ++player_->pos;
+  // The attempts before the kept run's restart are not shown: they only set the world up.
+  if (settingUp()) {
+    skipToShownRun(t);
+    updateOverlay();
+    if (settingUp()) return;
   }
+  const int n = player_->fast ? FAST_FRAMES : 1;
+  for (int i = 0; i < n && player_ && !finished(); ++i) runReplayFrame(t);
   updateOverlay();
 }
 
@@ -513,7 +583,10 @@ void Replays::stop() {
   auto* gl = global();
   game::Game* g = game();
   engine::SceneTree* t = tree();
-  applySettings(p.savedSettings);
+  if (gl) {
+    gl->savegame.replaceRecord(std::move(p.savedRecord));
+    if (hud::GUI* gui = gl->gui.get()) gui->updateControls();
+  }
   engine::Input::get().reset();
   if (gl) gl->savegame.holdSaves(false);
   if (t) t->setScreenSize(p.savedScreen);
@@ -530,6 +603,8 @@ void Replays::stop() {
   if (hud::GUI* gui = gl ? gl->gui.get() : nullptr) {
     if (gui->levelFinished && gui->levelFinished->isOpen()) gui->levelFinished->hideNow();
     gui->windowLevelSel->closeBtnLeadsToTitle = true;
+    // No level stands behind the page any more: the menus' own ground hides the last HUD.
+    if (auto* ground = gui->windowLevelSel->colorRect.get()) ground->show();
     gui->windowLevelSel->openForLevel(p.replay.pack, p.replay.index);
   }
   updateOverlay();
@@ -569,11 +644,13 @@ bool Replays::interceptInput(const engine::InputEvent& e) {
       default: break;
     }
   } else if (e.type == T::MouseButton && e.button == 1) {
-    // A click on the bar: its left third pauses, the middle restarts, the right closes; a click
-    // anywhere else pauses or goes on.
+    // A click on the bar: its left quarter pauses, the next fast-forwards, the next restarts, the
+    // right one closes; a click anywhere else pauses or goes on. The replay is drawn at its own
+    // screen size, fitted into the window.
     const engine::Vec2 screen = tree() ? tree()->screenSize() : engine::Vec2{1, 1};
-    if (e.position.y > screen.y * 0.88) {
-      const double x = e.position.x / screen.x;
+    const engine::Vec2 at = fitInto(screen, player_->savedScreen).toContent(e.position);
+    if (at.y > screen.y * 0.88) {
+      const double x = at.x / screen.x;
       if (x < 0.25) setReplayPaused(!replayPaused());
       else if (x < 0.5) setReplayFast(!replayFast());
       else if (x < 0.75) restartReplay();
@@ -630,17 +707,22 @@ void Replays::process(double) {
     ghost->setTime(t->gameTime() - runStart_);
     ghost->visible = flagSetting(GHOST_KEY, true) && !g->replaying;
   }
-  if (player_ && player_->pos >= 0 && run && run->finished()) {
+  if (player_ && player_->pos >= static_cast<long>(player_->replay.shownFrom) && player_->pos >= 0 && run &&
+      run->finished()) {
     // A replay ends parked: a moment after the park, before the results would open.
     if (player_->parkedAt < 0) player_->parkedAt = t->gameTime();
     if (t->gameTime() - player_->parkedAt >= SECONDS_AFTER_PARK - 1e-9)
       player_->pos = static_cast<long>(player_->replay.frames);
   }
   if (!rec_) return;
-  if (!run || run->failed()) {
+  // The level is gone (back on the menus): nothing more can park in this recording.
+  if (!run || !level) {
     rec_.reset();
     return;
   }
+  // A failed run is not kept, but the recording goes on: a restart after it is a new run on a
+  // world that remembers this one.
+  if (run->failed() || rec_->kept) return;
   const double now = t->gameTime() - rec_->startTime;
   if (rec_->frame >= 0 && (rec_->lastSample < 0 || now - rec_->lastSample >= GHOST_SAMPLE - 1e-9)) {
     if (auto* rig = level ? level->rig.get() : nullptr)
@@ -650,7 +732,7 @@ void Replays::process(double) {
       }
   }
   if (run->finished() && rec_->parkedAt < 0) rec_->parkedAt = t->gameTime();
-  if (rec_->parkedAt >= 0 && t->gameTime() - rec_->parkedAt >= SECONDS_AFTER_PARK - 1e-9) finishRecording();
+  if (rec_->parkedAt >= 0 && t->gameTime() - rec_->parkedAt >= SECONDS_AFTER_PARK - 1e-9) keepRecording();
 }
 
 nlohmann::json Replays::traceGhost() const {
@@ -667,6 +749,7 @@ nlohmann::json Replays::traceReplay() const {
   if (!player_) return nullptr;
   return {{"frame", player_->pos},
           {"frames", player_->replay.frames},
+          {"shownFrom", player_->replay.shownFrom},
           {"paused", player_->paused},
           {"fast", player_->fast},
           {"finished", finished()}};
@@ -675,6 +758,17 @@ nlohmann::json Replays::traceReplay() const {
 void Replays::buildOverlay() {
   auto layer = std::make_unique<engine::InterfaceLayer>("replayMarks", OVERLAY_LAYER);
   overlay_ = layer.get();
+  // Hides the attempts before a restarted run while they play.
+  auto* cover = overlay_->make<engine::ColorRect>("replayCover", engine::Color{0.07f, 0.07f, 0.09f, 1.0f});
+  cover->setAnchors(0, 0, 1, 1);
+  cover->mouseFilter = engine::MouseFilter::Ignore;
+  cover->visible = false;
+  cover_ = cover;
+  // A dark band under the mark and the keys: they stay readable over paint and grass.
+  auto* band = overlay_->make<engine::ColorRect>("replayBand", engine::Color{0.0f, 0.0f, 0.0f, 0.45f});
+  band->setAnchors(0.5, 0, 0.5, 0);
+  band->setOffsets(-350, 92, 350, 194);
+  band->mouseFilter = engine::MouseFilter::Ignore;
   mark_ = overlay_->make<engine::Label>("replayMark", "REPLAY");
   mark_->setAnchors(0.5, 0, 0.5, 0);
   mark_->setOffsets(-260, 96, 260, 150);
@@ -696,7 +790,10 @@ void Replays::updateOverlay() {
   overlay_->visible = player_.has_value();
   if (!player_) return;
   std::string mark = "REPLAY";
-  if (finished())
+  cover_->visible = settingUp();
+  if (settingUp())
+    mark += " - SETTING UP";
+  else if (finished())
     mark += " - END";
   else if (player_->paused)
     mark += " - PAUSED";

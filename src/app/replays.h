@@ -1,7 +1,9 @@
 // Replays: every run that parks is recorded (the input of each frame as --input lines, each
-// frame's real length, the screen, the settings that drive the truck, the rig's path for the
-// ghost), the best one per level is kept beside the save record, and a replay plays back in the
-// real simulation frame for frame. Also shows the ghost of the best run and the reversing guide
+// frame's real length, the screen, the settings that drive the truck, what was held at the
+// start, the rig's path for the ghost), the best one per level is kept beside the save record,
+// and a replay plays back in the real simulation frame for frame. A run begun by a restart is
+// kept with the attempts before it since the level was loaded: the restarted physics world
+// remembers them, so the replay plays them first, unseen. Also shows the ghost of the best run and the reversing guide
 // in the level in play. One node under the root; the driver hands it the frames.
 #pragma once
 
@@ -19,6 +21,7 @@
 #include "engine/weak.h"
 #include "game/game.h"
 #include "state/player_aids.h"
+#include "state/save_record.h"
 #include "vehicle/rig_ghost.h"
 
 namespace vehicle {
@@ -47,7 +50,8 @@ struct Replay {
   std::string levelHash;
   // Screen in pixels.
   engine::Vec2 screen{1280, 720};
-  // The run began with a restart of the level in play (no information popup) rather than a load.
+  // The replay begins with a restart of the level in play (no information popup) rather than a
+  // load. Recordings always begin with the load; the flag reads older files.
   bool restart = false;
   // The run began inside a frame's input stage (a button press); else at the end of a frame.
   bool inputStage = true;
@@ -56,11 +60,16 @@ struct Replay {
   bool fastForward = false;
   // The driving settings, by key; a key that is missing was absent from the record.
   nlohmann::json settings = nlohmann::json::object();
+  // Keys, buttons, fingers and sticks held when the recording began.
+  std::vector<engine::InputEvent> held;
+  // The frame the kept run begins (its restart); the frames before it are the attempts since
+  // the load, played unseen.
+  uint64_t shownFrom = 0;
   // The run's results.
   int stars = 0;
   int score = 0;
   int time = 0;
-  // Events by frame counted from the run's first frame, and the frames' real lengths.
+  // Events by frame counted from the recording's first frame, and the frames' real lengths.
   std::vector<ScriptedEvent> events;
   std::map<uint64_t, double> frameDt;
   // Frames the replay lasts.
@@ -88,6 +97,11 @@ class Replays : public engine::Node {
   static constexpr double SECONDS_AFTER_PARK = 1.0;
   // Replay frames per drawn frame under the replay's fast-forward.
   static constexpr int FAST_FRAMES = 4;
+  // Frames of the unseen attempts before a restart run per drawn frame (about a tenth of a
+  // second's work), so that a long session sets up without the window freezing; a cover hides them.
+  static constexpr int SETUP_FRAMES_PER_DRAW = 1500;
+  // Whether the replay is still playing the attempts before its kept run.
+  bool settingUp() const { return player_ && player_->pos < static_cast<long>(player_->replay.shownFrom); }
   // A run longer than this many frames is not kept (half an hour at 60 frames per second).
   static constexpr uint64_t MAX_RECORDED_FRAMES = 60ull * 60 * 30;
   // Ghost poses are sampled this often, game seconds.
@@ -142,22 +156,28 @@ class Replays : public engine::Node {
   struct Recording {
     Replay replay;
     long frame = -1;
+    // Game time the run in play began, its last ghost sample and its park (-1 before them).
     double startTime = 0.0;
     double lastSample = -1.0;
     double parkedAt = -1.0;
+    // The run in play has been kept already (the recording goes on in case of a restart).
+    bool kept = false;
     bool hasPrevious = false;
     engine::InputEvent previous;
   };
   struct Player {
     Replay replay;
-    // Frame of the replay the next stepFrame runs; negative for the warm-up frames.
+    // Frame of the replay the next stepFrame runs (the one running, inside a frame); negative for
+  // the warm-up frames.
     long pos = 0;
     long firstPos = 0;
     bool paused = false;
     bool fast = false;
     // Game time of the replayed run's park; -1 before it.
     double parkedAt = -1.0;
-    nlohmann::json savedSettings;
+    // The player's save record as it was: the replay's own settings, and whatever its unseen
+    // attempts touched, never stay.
+    state::SaveValue savedRecord;
     engine::Vec2 savedScreen{};
   };
 
@@ -165,7 +185,10 @@ class Replays : public engine::Node {
   void onRunStarted(bool restart);
   void frameStarting(double dt);
   void eventDispatching(const engine::InputEvent& e);
-  void finishRecording();
+  void keepRecording();
+  // Plays on through the frames before the shown run, a share of them per drawn frame.
+  void skipToShownRun(engine::SceneTree& tree);
+  void runReplayFrame(engine::SceneTree& tree);
   void startReplayFrame(long pos);
   void applySettings(const nlohmann::json& settings);
   void updateAids();
@@ -183,6 +206,7 @@ class Replays : public engine::Node {
   engine::InterfaceLayer* overlay_ = nullptr;
   engine::Label* mark_ = nullptr;
   engine::Label* help_ = nullptr;
+  engine::Control* cover_ = nullptr;
 };
 
 }  // namespace app

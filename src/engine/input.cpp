@@ -41,7 +41,7 @@ void Input::installDefaults() {
   bindKey("stop", SDLK_END);
 }
 
-void Input::reset() {
+void Input::clearHeld() {
   keys_.clear();
   mouseButtons_.clear();
   touches_.clear();
@@ -49,7 +49,61 @@ void Input::reset() {
   gamepadButtons_.clear();
   gamepadNames_.clear();
   mousePosition_ = {};
+}
+
+void Input::reset() {
+  clearHeld();
   installDefaults();
+}
+
+std::vector<InputEvent> Input::heldEvents() const {
+  using T = InputEvent::Type;
+  std::vector<InputEvent> out;
+  auto add = [&out](T type) -> InputEvent& {
+    out.emplace_back();
+    out.back().type = type;
+    out.back().pressed = true;
+    return out.back();
+  };
+  for (const std::string& name : gamepadNames_) add(T::GamepadDevice).action = name;
+  // The pointer where it rests after a reset needs no event.
+  if (mousePosition_ != Vec2{}) add(T::MouseMotion).position = mousePosition_;
+  for (int key : keys_) add(T::Key).key = key;
+  for (int button : mouseButtons_) {
+    InputEvent& e = add(T::MouseButton);
+    e.button = button;
+    e.position = mousePosition_;
+  }
+  for (const auto& [index, position] : touches_) {
+    InputEvent& e = add(T::TouchPress);
+    e.index = index;
+    e.position = position;
+  }
+  for (const auto& [axis, value] : axes_) {
+    if (value == 0.0) continue;
+    InputEvent& e = add(T::GamepadAxis);
+    e.axis = axis;
+    e.axisValue = value;
+  }
+  for (int button : gamepadButtons_) add(T::GamepadButton).button = button;
+  for (const auto& [name, a] : actions_) {
+    if (!a.scripted) continue;
+    InputEvent& e = add(T::Action);
+    e.action = name;
+    e.strength = a.scriptedStrength;
+  }
+  return out;
+}
+
+void Input::holdFrom(const std::vector<InputEvent>& events) {
+  clearHeld();
+  for (auto& [name, a] : actions_) {
+    a.scripted = false;
+    a.scriptedStrength = 0.0;
+  }
+  for (const InputEvent& e : events) feed(e);
+  refreshActions();
+  for (auto& [name, a] : actions_) a.pressedFrame = a.releasedFrame = UINT64_MAX;
 }
 
 void Input::addAction(const std::string& action) { actions_[action]; }

@@ -87,6 +87,13 @@ class Input {
   // The frame number that beginFrame advances (only for just-pressed bookkeeping).
   uint64_t frame() const { return frame_; }
 
+  // What is held now (gamepads connected, keys, buttons, fingers, sticks, scripted presses and
+  // the pointer) as the events that hold it, so that a recording can start from the same hands.
+  std::vector<InputEvent> heldEvents() const;
+  // Drops what is held and holds what these events hold instead, keeping the bindings; the
+  // presses count as held from before, not as new in this frame.
+  void holdFrom(const std::vector<InputEvent>& events);
+
  private:
   struct ActionState {
     std::vector<InputBinding> bindings;
@@ -100,6 +107,8 @@ class Input {
   };
 
   void installDefaults();
+  // Releases everything held; the bindings stay.
+  void clearHeld();
   double bindingStrength(const InputBinding& binding) const;
   // Re-reads the sources of every action and records presses and releases.
   void refreshActions();

@@ -63,22 +63,34 @@ bool insideBox(const Box& box, engine::Vec2 p) {
   return true;
 }
 
-// Whether the segment a-b, widened by half its paint, meets the box.
-bool segmentTouchesBox(engine::Vec2 a, engine::Vec2 b, double halfPaint, const Box& box) {
+// Distance from p to the segment a-b.
+double pointSegment(engine::Vec2 p, engine::Vec2 a, engine::Vec2 b) {
+  const engine::Vec2 ab = b - a;
+  const double len2 = ab.x * ab.x + ab.y * ab.y;
+  const double t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0, 1.0) : 0.0;
+  const engine::Vec2 q = a + ab * t;
+  return std::hypot(p.x - q.x, p.y - q.y);
+}
+
+}  // namespace
+
+bool boxTouchesPaint(engine::Vec2 a, engine::Vec2 b, double paint, const Box& box, bool touching) {
+  // The line's middle under the box, or crossing an edge of it, is always a touch.
   if (insideBox(box, a) || insideBox(box, b)) return true;
   for (size_t i = 0; i < 4; ++i)
     if (segmentsCross(a, b, box[i], box[(i + 1) % 4])) return true;
-  if (halfPaint <= 0) return false;
-  // The paint's own width: a corner of the rig on the stripe.
-  const engine::Vec2 ab = b - a;
-  const double len2 = ab.x * ab.x + ab.y * ab.y;
-  for (const engine::Vec2& p : box) {
-    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0, 1.0) : 0.0;
-    const engine::Vec2 q = a + ab * t;
-    if (std::hypot(p.x - q.x, p.y - q.y) <= halfPaint) return true;
+  // Else the outline's nearest approach to the line's middle, against the paint's half width.
+  const double reach = std::max(0.0, paint * 0.5 + (touching ? PAINT_TOUCH_DEPTH : -PAINT_TOUCH_DEPTH));
+  for (size_t i = 0; i < 4; ++i) {
+    const engine::Vec2 c = box[i], d = box[(i + 1) % 4];
+    const double gap =
+        std::min({pointSegment(c, a, b), pointSegment(d, a, b), pointSegment(a, c, d), pointSegment(b, c, d)});
+    if (gap <= reach) return true;
   }
   return false;
 }
+
+namespace {
 
 // The rig's outline in global px.
 std::optional<std::array<Box, 3>> globalBoxes(const vehicle::TruckTrailer& rig) {
@@ -145,7 +157,7 @@ void SkillsTracker::physicsProcess(double) {
       for (size_t i = 0; i + 1 < k + (line->closed ? 1 : 0) && !touching && boxes; ++i) {
         const engine::Vec2 a = line->toGlobal(line->points[i]), b = line->toGlobal(line->points[(i + 1) % k]);
         for (const Box& box : *boxes)
-          if (segmentTouchesBox(a, b, line->width * 0.5, box)) touching = true;
+          if (boxTouchesPaint(a, b, line->width, box, m.touching)) touching = true;
       }
     } else {
       touching = truck->isTouching(n) || trailer->isTouching(n);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/math.h"
 #include "engine/node.h"
 #include "engine/weak.h"
 
@@ -70,6 +71,16 @@ struct SkillsReport {
 SkillsReport skillsReport(const SkillsCounts& counts);
 // The packs whose runs are scored as a licence test.
 bool isSkillsTestPack(std::string_view pack);
+
+// How far (px) the rig's outline must reach into a line's paint for a touch to begin, and how far
+// clear of the paint it must be for the touch to end. The outline is the bodies' boxes, and a
+// rig sliding along a line comes within a fraction of a pixel of it without any part of it on
+// the paint a player sees; the same margin keeps a touch that flickers at the edge one touch.
+inline constexpr double PAINT_TOUCH_DEPTH = 0.5;
+// Whether a box (four corners going round, global px) touches the painted segment a-b of width
+// `paint` px; `touching` says whether it touched on the tick before.
+bool boxTouchesPaint(engine::Vec2 a, engine::Vec2 b, double paint, const std::array<engine::Vec2, 4>& box,
+                     bool touching);
 
 // Counts a run's encroachments and direction changes each physics tick; RunState owns it.
 class SkillsTracker : public engine::Node {

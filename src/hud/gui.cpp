@@ -483,9 +483,10 @@ void GUI::onRunStarted(bool restart) {
       engine::CONNECT_DEFAULT, this);
   r->resultsDue.connect(
       [this](const game::RunState::Results& res) {
-        // A replay's park is no progress of the player's.
-        if (game::Game* g = game(); g && g->replaying) return;
         levelFinished->openResults(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
+        // A replay's park is no progress of the player's. Its window still opens: the attempts
+        // before a replayed run's restart go on from it as the player went on.
+        if (game::Game* g = game(); g && g->replaying) return;
         resultsReady.emit(res.score, res.time, res.impacts, res.goals, res.stars, res.comment);
       },
       engine::CONNECT_DEFAULT, this);
@@ -747,6 +748,15 @@ void GUI::process(double dt) {
     controlsApplied_ = true;
     updateControls();
   }
+  // The driving controls sit out the title and level-select pages: their touch buttons take a
+  // finger before any control over them, so a tap on the page's replay buttons over the pedals
+  // pressed the gas instead.
+  const windows::WindowBase* top = topWindow();
+  const bool menus = top && (top == windowTitle || top == windowLevelSel);
+  if (menus != controlsOutForMenus_) {
+    controlsOutForMenus_ = menus;
+    updateControls();
+  }
   // The go-out button blinks while the driver is out.
   if (goalBtn->isOn()) {
     double ms = tree() ? static_cast<double>(tree()->msecSinceStart()) : 0.0;
@@ -814,6 +824,10 @@ void GUI::updateControls() {
   } else if (controlsMode_ == "gestures") {
     tapArea->setAnchors(0, 0, 1, 1);
     buttonControls->setVisible(gesturesButtons_);
+  }
+  if (controlsOutForMenus_) {
+    buttonControls->hide();
+    wheelControls->hide();
   }
   // "gamepad" leaves the gesture area as it was.
   wheelControls->controlsMode = controlsMode_;
@@ -926,7 +940,7 @@ void GUI::onLevelPackProceed(const std::string& path) {
 
 bool GUI::launchRateGameIfNeeded() {
   auto* global = state::Global::instance();
-  if (!global) return false;
+  if (!global || (global->game && global->game->replaying)) return false;
   auto number = [global](const char* key) {
     state::SaveValue v = global->get_save_var(key, -1);
     return v.is_number() ? v.get<std::int64_t>() : std::int64_t{-1};

@@ -260,6 +260,8 @@ class GUI : public engine::Control {
   // Frames drawn when on-screen button input last came; far in the past at start.
   long long buttonFrame_ = -100;
   bool controlsApplied_ = false;
+  // The title or level-select page is open: the driving controls are put away.
+  bool controlsOutForMenus_ = false;
   // Controls given since the truck last took them.
   controls::TruckControls pending_;
 };

@@ -21,10 +21,11 @@ namespace {
 
 // What the trailer can touch: the scenery and the loose props (never the rig itself).
 constexpr uint32_t OBSTACLES = world::layers::SCENERY | world::layers::PROP;
-constexpr engine::Color GUIDE_COLOUR{1.0f, 1.0f, 1.0f, 0.35f};
-constexpr engine::Color WARN_COLOUR{0.95f, 0.2f, 0.15f, 0.75f};
-constexpr double AXLE_LINE = 3.0;
-constexpr double TAIL_LINE = 2.0;
+// Level px; the camera shows about two level px per screen px, so these read as 3 and 2 px.
+constexpr engine::Color GUIDE_COLOUR{1.0f, 1.0f, 1.0f, 0.5f};
+constexpr engine::Color WARN_COLOUR{0.95f, 0.2f, 0.15f, 0.85f};
+constexpr double AXLE_LINE = 6.0;
+constexpr double TAIL_LINE = 5.0;
 
 // Above this front-axle speed (px/s) its course is a sound measure of the steering.
 constexpr double REVERSING_SPEED_FOR_COURSE = 20.0;

@@ -14,7 +14,8 @@ namespace vehicle {
 namespace {
 
 constexpr engine::Color GHOST_COLOUR{0.75f, 0.9f, 1.0f, 1.0f};
-constexpr double LINE_WIDTH = 2.0;
+// Level px: about two screen px at the camera's usual zoom.
+constexpr double LINE_WIDTH = 4.0;
 
 // A box from `rear` to `front` along x and +-halfWidth across, scene px, placed at a pose.
 std::array<engine::Vec2, 4> box(double rear, double front, double halfWidth, engine::Vec2 at, double rotation) {

@@ -210,12 +210,19 @@ void LevelFinished::openResults(int score, int time, int numImpacts, int numGoal
   impactIcons->setVisible(numImpacts != 0);
   impactsValue->setText(numImpacts == 0 ? "0" : "");
   for (int i = 0; i < 3; ++i) star[i]->setVisible(i + 1 <= numStars);
-  record(score, numStars);
+  // A replayed park is no progress of the player's.
+  const bool replaying = global && global->game && global->game->replaying;
+  if (replaying) {
+    best->setVisible(false);
+    newBest_ = false;
+  } else {
+    record(score, numStars);
+  }
   updateReplayButtons();
   fillSheet();
   open();
 
-  if (!global || !global->game) return;
+  if (!global || !global->game || replaying) return;
   const game::Game& g = *global->game.get();
   std::string next = global->levelsFilesPath() + "/" + game::levelTargetPath(g.currentLevelPack, g.currentLevelID + 1);
   if (engine::files::exists(next))

@@ -127,6 +127,9 @@ void LevelSelect::openForLevel(const std::string& path, int index) {
   if (auto* t = title.get()) t->takePack(path);
   page = std::max(0, index) / std::max(1, totalBtns);
   open();
+  // Back on the level the player was at (open() focuses the first entry), with its replay buttons.
+  focusLevel(index);
+  updateReplayButtons(true);
 }
 
 void LevelSelect::focusLevel(int index) {

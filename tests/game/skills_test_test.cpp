@@ -1,4 +1,5 @@
-// The licence-test table: each rule's free events, its points, and the pass line.
+// The licence-test table: each rule's free events, its points, and the pass line; when the rig's
+// outline touches a painted line.
 #include <gtest/gtest.h>
 
 #include "game/skills_test.h"
@@ -46,6 +47,52 @@ TEST(SkillsTest, OnlyTheCdlPacksAreScoredAsATest) {
   EXPECT_TRUE(game::isSkillsTestPack("CDL LEVELS/ALLEY DOCK/53 FOOT TRAILER"));
   EXPECT_FALSE(game::isSkillsTestPack("NORMAL CAMPAIGN DIFFICULTY"));
   EXPECT_FALSE(game::isSkillsTestPack(""));
+}
+
+// A box 20 px wide whose top edge stands `gap` px from the middle of a painted line along the x
+// axis from 0 to 100, or, beside the line's end, whose left edge stands `gap` px past x = 100.
+std::array<engine::Vec2, 4> boxBelow(double gap, double x = 40) {
+  return {engine::Vec2{x, gap}, engine::Vec2{x + 20, gap}, engine::Vec2{x + 20, gap + 20}, engine::Vec2{x, gap + 20}};
+}
+std::array<engine::Vec2, 4> boxPastTheEnd(double gap) {
+  const double x = 100 + gap;
+  return {engine::Vec2{x, -10}, engine::Vec2{x + 20, -10}, engine::Vec2{x + 20, 10}, engine::Vec2{x, 10}};
+}
+
+TEST(SkillsTest, ATouchMustReachIntoThePaintAndEndsClearOfIt) {
+  constexpr double PAINT = 4.0;  // 2 px either side of the middle
+  const engine::Vec2 a{0, 0}, b{100, 0};
+  struct Case {
+    const char* what;
+    std::array<engine::Vec2, 4> box;
+    bool wasTouching;
+    bool touches;
+  };
+  const Case cases[] = {
+      {"well clear", boxBelow(10), false, false},
+      {"well clear ends a touch", boxBelow(10), true, false},
+      {"a fifth of a pixel on the paint is no new touch", boxBelow(1.8), false, false},
+      {"but keeps one going", boxBelow(1.8), true, true},
+      {"a pixel on the paint", boxBelow(1.0), false, true},
+      {"over the middle", boxBelow(-3), false, true},
+      {"just clear keeps a touch going", boxBelow(2.3), true, true},
+      {"half a pixel clear ends it", boxBelow(2.6), true, false},
+      {"the line's end under the box", boxBelow(-5, 90), false, true},
+      {"a pixel past the line's end, on its paint", boxPastTheEnd(1.0), false, true},
+      {"well past the end", boxPastTheEnd(5.0), false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(game::boxTouchesPaint(a, b, PAINT, c.box, c.wasTouching), c.touches) << c.what;
+
+  // A corner wavering along the paint's edge is one touch, not one per waver.
+  int touches = 0;
+  bool touching = false;
+  for (double gap : {1.0, 2.2, 1.9, 2.4, 1.2, 3.0, 1.0}) {
+    const bool now = game::boxTouchesPaint(a, b, PAINT, boxBelow(gap), touching);
+    if (now && !touching) ++touches;
+    touching = now;
+  }
+  EXPECT_EQ(touches, 2);
 }
 
 }  // namespace
