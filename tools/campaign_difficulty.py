@@ -26,6 +26,14 @@ Usage:
   tools/campaign_difficulty.py --write-times   write the autopilot's clock per level into
                                                tools/campaign_solved.json, from which
                                                tools/make_campaign_levels.py sets maxTime
+  tools/campaign_difficulty.py --check         exit 1 unless every pack ramps (below)
+
+The ramp rule (--check). A level's row in tools/make_campaign_levels.py may mark it a breather
+(mark="breather": an easier level on purpose); the rule looks at the other levels of a pack, in
+order. Their running mean of five (each level and the four before it) must never fall more
+than RAMP_TOLERANCE below the highest it has reached before, and the mean of the pack's last
+five must be at least RAMP_RISE above the mean of its first five. Breathers must be easier than
+the running mean where they stand.
 """
 
 import argparse
@@ -211,6 +219,50 @@ def levels():
     return out
 
 
+# The running mean of five may dip this far below its best so far: each level is measured from one
+# autopilot run, and a run where the tracker pulls out and comes in again counts two more changes
+# of direction (a point on that level, 0.2 on the mean); a chapter that falls back or stays flat
+# below an earlier peak goes further. A pack's last five levels must be this much harder than
+# its first five.
+RAMP_TOLERANCE = 1.0
+RAMP_RISE = 2.0
+
+
+def ramp_faults(rows, marks):
+    """What breaks the ramp rule, one line per fault; marks maps (pack, index) to "breather" for
+    the levels the running mean leaves out."""
+    out = []
+    for pack in PACKS:
+        mine = [r for r in rows if r["pack"] == pack]
+        counted = [r for r in mine if not marks.get((pack, r["index"]))]
+        if len(counted) < 10:
+            continue
+        means, best = [], float("-inf")
+        for k, r in enumerate(counted):
+            window = [q["score"] for q in counted[max(0, k - 4):k + 1]]
+            mean = sum(window) / len(window)
+            if mean < best - RAMP_TOLERANCE:
+                out.append("%s level %d: the running mean %.2f falls more than %.1f below its best so far, %.2f"
+                           % (pack, r["index"] + 1, mean, RAMP_TOLERANCE, best))
+            # The best counts from the first full window of five on.
+            if k >= 4:
+                best = max(best, mean)
+            means.append((r["index"], mean))
+        first = sum(r["score"] for r in counted[:5]) / 5
+        last = sum(r["score"] for r in counted[-5:]) / 5
+        if last < first + RAMP_RISE:
+            out.append("%s: the last five levels average %.2f, less than %.1f above the first five's %.2f"
+                       % (pack, last, RAMP_RISE, first))
+        for r in mine:
+            if marks.get((pack, r["index"])) != "breather":
+                continue
+            before = [m for i, m in means if i < r["index"]]
+            if before and r["score"] >= before[-1]:
+                out.append("%s level %d: a breather at %.2f is not easier than the running mean %.2f"
+                           % (pack, r["index"] + 1, r["score"], before[-1]))
+    return out
+
+
 def table(rows, teach):
     lines = []
     for pack in PACKS:
@@ -233,6 +285,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--write-doc", action="store_true", help="put the table into docs/campaign.md")
     parser.add_argument("--write-times", action="store_true", help="write tools/campaign_solved.json")
+    parser.add_argument("--check", action="store_true", help="exit 1 unless every pack ramps")
     parser.add_argument("--jobs", type=int, default=4, help="replays at once (default %(default)s)")
     args = parser.parse_args()
     todo = [(p, i) for p, i in levels() if os.path.exists(os.path.join(SOLUTIONS, p, "level%d.jsonl" % i))]
@@ -253,6 +306,14 @@ def main():
         a, b = doc.index(BEGIN) + len(BEGIN), doc.index(END)
         with open(DOC, "w", encoding="utf-8") as f:
             f.write(doc[:a] + "\n" + text + "\n" + doc[b:])
+    if args.check:
+        marks = {(pack, i): s.get("mark") for pack in PACKS for i, s in enumerate(mc.specs(pack))}
+        faults = ramp_faults(rows, marks)
+        for line in faults:
+            print(line, file=sys.stderr)
+        if faults:
+            return 1
+        print("every pack ramps", file=sys.stderr)
     return 0
 
 

@@ -11,11 +11,11 @@ docs/campaign.md says what each level teaches and why it sits where it does.
 
 The writer is tools/make_levels.py's, which writes these packs with the others, so its
 `--check` covers them. This script also writes the ground pictures the levels use
-(resources/Resources/art/) and the autopilot's hand plans for the levels that need one
-(the coin runs, which the motion planner does not plan yet) into tools/autopilot/plans.json.
+(resources/Resources/art/). No level has a hand plan: the motion planner (docs/planner.md)
+solves every one from the level file alone.
 
 Usage:
-  tools/make_campaign_levels.py            write the campaign levels, their pictures and plans
+  tools/make_campaign_levels.py            write the campaign levels and their pictures
   tools/make_campaign_levels.py --check    exit 1 if a committed file differs
   tools/make_campaign_levels.py --list     print pack, index, layout and what the level teaches
 """
@@ -35,7 +35,6 @@ import make_levels as ml  # noqa: E402
 from make_levels import Level  # noqa: E402
 
 REPO = ml.REPO
-PLANS = os.path.join(REPO, "tools", "autopilot", "plans.json")
 ART = os.path.join(REPO, "resources", "Resources", "art")
 # Pictures are named from the pack folder, two levels below the resource's Resources folder.
 ART_REF = "../../art/"
@@ -561,6 +560,56 @@ def angle(s):
     return y
 
 
+def parallel(s):
+    """Parallel park: pull past a space beside the kerb and back the whole rig into it, between
+    whatever s['ends'] puts at its ends (parked trailers, crates and barrels, cones)."""
+    L, tl = rig_length(s), tail(s["feet"])
+    breadth = s["breadth"]
+    # A space of `room` rig lengths: the trailer goes in deep, then the tractor swings in behind it.
+    space = L * s.get("room", 1.8)
+    kerb_y = 160
+    space_y = kerb_y + 12 + breadth / 2
+    lane_y = space_y + breadth + s.get("lane_gap", 20)
+    # Room on the far side of the lane for the tractor's nose as it swings out.
+    h = lane_y + s.get("road", 420)
+    parked = 420
+    x0 = 140 + parked + 30
+    front = x0 + space
+    ox = front + s.get("start_gap", 60) + tl
+    w = ox + nose(s["truck"]) + s.get("ahead", 360)
+    y = Yard(s, w, h)
+    # The pavement behind the kerb.
+    y.ground(0, 0, w, kerb_y, "#ff8a8d90")
+    y.lv.curb(y.pts([(24, kerb_y), (w - 24, kerb_y)]))
+    far = lane_y + breadth / 2 + 40
+    y.paint([(60, far), (w - 60, far)], ml.YELLOW, 3)
+    ends = s.get("ends", "trailers")
+    for cx in (x0 - 30 - parked / 2, front + 30 + parked / 2):
+        if ends == "trailers":
+            y.parked_trailer(cx, space_y, parked, False)
+        elif ends == "props":
+            for k in range(-2, 3):
+                kind = "crate" if k % 2 == 0 else "barrel"
+                y.prop(cx + k * 70, space_y, *((44, 44) if kind == "crate" else (30, 30)),
+                       **({"mass": 30.0} if kind == "crate" else {"mass": 20.0, "color": "#ff2f6fa0", "round_": True}))
+        elif ends == "wall" and cx < x0:
+            y.edge("wall", [(x0 - 30, kerb_y + 10), (x0 - 30, space_y + breadth / 2 + 10)])
+        elif ends == "wall":
+            y.parked_trailer(cx, space_y, parked, False)
+        elif ends == "cones":
+            for k in range(-1, 2):
+                y.cone(cx + k * 60 + (parked / 2 - 40) * (1 if cx < x0 else -1), space_y - breadth / 4)
+                y.cone(cx + k * 60 + (parked / 2 - 40) * (1 if cx < x0 else -1), space_y + breadth / 4)
+    # The space's painted ends.
+    y.paint([(x0, kerb_y + 4), (x0, space_y + breadth / 2)])
+    y.paint([(front, kerb_y + 4), (front, space_y + breadth / 2)])
+    y.bay(x0 + space / 2, space_y, 0, breadth, direct=s.get("direct", False), length=round(space))
+    y.rig(ox, lane_y, 0)
+    y.lamps([(x0 + space / 2, kerb_y + 40), (ox, lane_y + 200), (140, h - 120)])
+    extras(y, s)
+    return y
+
+
 def dock(s):
     """Back up to one of a row of dock doors; the neighbours are taken."""
     L, bl, tl = rig_length(s), ml.bay_length(s["feet"]), tail(s["feet"])
@@ -787,24 +836,18 @@ def coins(s):
         y.coin(cx, yc + (weave if k % 2 else -weave))
     y.lamps([(bx, yc - 220), (ox, yc + 200), (w - 200, yc - 200)])
     extras(y, s)
-    # Room after the last coin to straighten the rig before it backs to the gate.
-    far = ox + run + 420
-    pts = [y.map_point(ox + 140 + (run - 140) * (k + 1) / n, yc + (weave if k % 2 else -weave)) for k in range(n)]
-    pts.append(y.map_point(far, yc))
-    y.plan = {"legs": [{"drive": "forward", "path": pts}, {"bay": True, "settle": 300}]}
     return y
 
 
 class Legacy:
-    """A level kept from the first campaign, drawn by tools/make_levels.py, with its hand plan."""
+    """A level kept from the first campaign, drawn by tools/make_levels.py."""
 
     def __init__(self, s):
         self.lv = getattr(ml, s["make"])()
-        self.plan = s.get("plan")
 
 
 LAYOUTS = {"legacy": Legacy, "forward": forward, "straight": straight, "alley": alley, "angle": angle,
-           "dock": dock, "sbend": sbend, "maze": maze, "slalom": slalom, "coins": coins}
+           "dock": dock, "parallel": parallel, "sbend": sbend, "maze": maze, "slalom": slalom, "coins": coins}
 
 
 def build(s):
@@ -821,17 +864,15 @@ def L(layout, feet, axles, teach, info, **kw):
 
 
 NORMAL_LEVELS = [
-    # First moves: forward into a bay.
+    # First moves.
     L("legacy", 28, "a", "First move: back the 28 ft trailer straight into the bay behind it, grass either side.",
       "", make="normal_0"),
     L("forward", 28, "a", "Steering forward: the bay is off to one side.",
       "The bay is off to the right.\nSteer over early and straighten up before you stop.", breadth=115, dy=180,
-      h=1100, theme="town"),
+      h=1100, theme="town", mark="breather"),
     L("legacy", 40, "a", "A first taste of the 90 degree back: a wide gap between two warehouses, five lives.",
-      "", make="normal_2", plan={"legs": [
-          {"drive": "forward", "path": [[1100, 560], [1500, 380], [1750, 380]]},
-          {"path": [[1270, 380]], "bay": True, "settle": 250}]}),
-    # First straight back.
+      "", make="normal_2"),
+    # First straight backs.
     L("straight", 28, "a", "First straight back: the bay right behind the trailer.",
       "Now in reverse!\nBack straight down into the bay behind you. Small steering moves only.",
       breadth=125, gap=220, theme="meadow", signs=[(60, 120)]),
@@ -844,9 +885,23 @@ NORMAL_LEVELS = [
     L("straight", 35, "b", "Straight back from a start off the bay's line.",
       "The bay is not quite behind you.\nEase the trailer across while it is still far from the bay.", breadth=110,
       gap=420, start_dy=45, theme="autumn"),
+    # A breather.
     L("forward", 40, "b", "A breather: a 40 ft trailer driven forward round a wide swing.",
-      "A longer trailer. Going forward it cuts the corner:\nswing wide.", breadth=110, dy=320, run=600,
-      theme="harbour", mirror=(False, True)),
+      "A longer trailer. Going forward it cuts the corner:\nswing wide.", breadth=120, dy=220, run=600, h=1000,
+      theme="harbour", mirror=(False, True), mark="breather"),
+    # Kerbs.
+    L("straight", 35, "b", "Kerbs: a lane lined with kerbs that cost speed and a life.",
+      "Kerbs halve your speed and cost a life.\nKeep the wheels off them.", breadth=105, gap=420, lane=200,
+      edge="curb", theme="desert"),
+    L("straight", 35, "b", "A kerbed lane from a crooked start.",
+      "Kerbs again, and you start crooked.\nStraighten up before the kerbs begin.", breadth=105, gap=460, lane=180,
+      edge="curb", angle=4, lane_len=0.6, theme="snow"),
+    L("sbend", 28, "a", "A kerbed road with two bends, driven forward.",
+      "Follow the road. Keep to the middle: the trailer cuts the corners.", breadth=110, road=330, jog=420,
+      theme="meadow"),
+    L("sbend", 35, "b", "A longer kerbed S-bend with a 35 ft trailer.",
+      "A longer trailer cuts the corners further.\nDrive wide round each bend.", breadth=105, road=320, jog=520,
+      radius=300, theme="farm", mirror=(False, True)),
     # Offset backs.
     L("straight", 35, "b", "Offset back: one lane over to the left while reversing.",
       "Offset back.\nMove one lane over while you reverse: trailer first, then the tractor follows.", breadth=105,
@@ -855,9 +910,17 @@ NORMAL_LEVELS = [
       "The same again, to the other side.", breadth=105, gap=440, dy=140, lane=130, theme="farm",
       mirror=(False, True)),
     L("straight", 40, "b", "A wider offset with a 40 ft trailer.",
-      "Two lanes over.\nStart the move early; long trailers move slowly.", breadth=105, gap=520, dy=-240, lane=130,
+      "Two lanes over.\nStart the move early; long trailers move slowly.", breadth=105, gap=600, dy=-240, lane=120,
       theme="airfield"),
-    # First 90-degree backs.
+    # Tighter lanes.
+    L("straight", 40, "b", "A narrower painted lane and a narrower bay, one lane over.",
+      "The bay is narrower now, and a lane over.\nSmall, early corrections beat big late ones.", breadth=100, gap=520,
+      dy=110, lane=140,
+      theme="town"),
+    L("straight", 40, "b", "An offset back in a kerbed lane.",
+      "Offset back between kerbs.\nUse the whole lane, but only the lane.", breadth=100, gap=600, dy=110, lane=130,
+      edge="curb", theme="harbour"),
+    # First 90-degree backs, then a narrower alley.
     L("alley", 28, "a", "First 90 degree back into a wide alley between buildings.",
       "Pull past the alley, then back round into it.\nThe trailer turns the opposite way to the steering.",
       breadth=115, alley=210, road=640, theme="meadow"),
@@ -870,66 +933,46 @@ NORMAL_LEVELS = [
     L("alley", 40, "b", "A 90 degree back between hedges.",
       "Hedges are as hard as walls.\nLine the trailer up with the gap before it gets there.", breadth=108,
       alley=195, road=600, sides="hedge", theme="autumn"),
-    # Kerbs.
-    L("straight", 35, "b", "Kerbs: a lane lined with kerbs that cost speed and a life.",
-      "Kerbs halve your speed and cost a life.\nKeep the wheels off them.", breadth=105, gap=420, lane=200,
-      edge="curb", theme="desert"),
-    L("sbend", 28, "a", "A kerbed road with two bends, driven forward.",
-      "Follow the road. Keep to the middle: the trailer cuts the corners.", breadth=110, road=330, jog=420,
-      theme="meadow"),
-    L("straight", 35, "b", "A kerbed lane from a crooked start.",
-      "Kerbs again, and you start crooked.\nStraighten up before the kerbs begin.", breadth=105, gap=460, lane=180,
-      edge="curb", angle=4, lane_len=0.6, theme="snow"),
-    L("sbend", 35, "b", "A longer kerbed S-bend with a 35 ft trailer.",
-      "A longer trailer cuts the corners further.\nDrive wide round each bend.", breadth=105, road=320, jog=520,
-      radius=300, theme="farm", mirror=(False, True)),
-    # Tighter lanes.
-    L("straight", 40, "b", "A narrower painted lane with a narrower bay.",
-      "The bay is narrower now.\nSmall, early corrections beat big late ones.", breadth=100, gap=440, lane=170,
-      theme="town"),
-    L("straight", 40, "b", "An offset back in a kerbed lane.",
-      "Offset back between kerbs.\nUse the whole lane, but only the lane.", breadth=100, gap=520, dy=110, lane=150,
-      edge="curb", theme="harbour"),
     L("alley", 40, "b", "A narrower alley and a shorter set-up road.",
       "Less room to line up.\nPull forward a little further before you reverse.", breadth=100, alley=180, road=560,
       theme="works"),
     L("forward", 28, "a", "A breather: forward round crates and pallets.",
       "A break from reversing.\nWeave round the crates: each one you hit costs a life.", breadth=110, dy=-200,
       run=700, theme="airfield",
-      props=[("crate", 900, 300), ("crate", 944, 300), ("pallet", 1150, 560), ("crate", 1400, 280)]),
+      props=[("crate", 900, 300), ("crate", 944, 300), ("pallet", 1150, 560), ("crate", 1400, 280)], mark="breather"),
     # Walls and tall walls.
-    L("straight", 40, "b", "A lane between walls.",
-      "Walls this time.\nThey do not move, and neither should your trailer's line.", breadth=100, gap=460,
-      lane=190, edge="wall", theme="works"),
+    L("straight", 40, "b", "An offset in a lane between walls.",
+      "Walls this time, and a lane over.\nThey do not move: keep the trailer's corners off them.", breadth=100, gap=560,
+      dy=-120, lane=150, edge="wall", theme="works"),
     L("alley", 40, "b", "A 90 degree back into an alley of walls.",
       "A walled alley.\nLook at the trailer's rear corners, not the tractor.", breadth=100, alley=185, road=580,
       sides="wall", theme="town"),
-    L("straight", 45, "a", "A 45 ft trailer in a lane of tall walls.",
-      "Tall walls and a 45 ft trailer.\nThe longer the trailer, the slower it answers.", breadth=100, gap=480,
-      lane=190, edge="tallwall", theme="snow"),
+    L("straight", 45, "a", "A 45 ft trailer offset in a lane of tall walls.",
+      "Tall walls and a 45 ft trailer, a lane over.\nThe longer the trailer, the slower it answers.", breadth=100,
+      gap=560, dy=120, lane=160, edge="tallwall", theme="snow"),
     L("alley", 45, "a", "A 90 degree back between tall walls with the 45 ft trailer.",
       "Tall walls either side of the alley.\nPull right past it before you start.", breadth=100, alley=190, road=620,
       sides="tallwall", theme="works", mirror=(False, False)),
     # Longer trailers.
-    L("straight", 48, "a", "The 48 ft reefer backed straight.",
-      "The 48 ft reefer.\nIts axles sit forward, so its tail swings wide.", breadth=100, gap=460, lane=200,
-      theme="meadow"),
+    L("straight", 48, "a", "The 48 ft reefer, offset back.",
+      "The 48 ft reefer, a lane over.\nIts axles sit forward, so its tail swings wide.", breadth=100, gap=560,
+      dy=-130, lane=150, edge="curb", theme="meadow"),
     L("alley", 48, "a", "A 90 degree back with the 48 ft trailer.",
-      "The 48 ft trailer round the corner.\nGive it a long, wide pull.", breadth=108, alley=205, road=640,
+      "The 48 ft trailer round the corner.\nGive it a long, wide pull.", breadth=108, alley=205, road=700,
       theme="town", pull=1.6),
     L("straight", 53, "c", "The full 53 ft trailer, offset back.",
-      "The full 53 ft trailer.\nOffset back one lane: start early, correct gently.", breadth=100, gap=560, dy=-130,
-      lane=140, theme="autumn"),
+      "The full 53 ft trailer.\nOffset back one lane between walls: start early, correct gently.", breadth=100,
+      gap=640, dy=-130, lane=140, edge="wall", theme="autumn"),
     L("alley", 53, "c", "A 90 degree back with the 53 ft trailer.",
       "The big one round the corner.\nRoom is on your side: use it all.", breadth=100, alley=200, road=660,
       theme="harbour", pull=1.6),
     L("forward", 53, "c", "A breather: the 53 ft trailer forward into a bay across the yard.",
       "Forward with the 53 ft trailer.\nThe trailer follows inside your path: do not cut the corner.", breadth=105,
-      dy=300, run=700, theme="desert", mirror=(True, False)),
+      dy=300, run=700, theme="desert", mirror=(True, False), mark="breather"),
     # Pups.
-    L("straight", 20, "a", "The 20 ft pup: a short trailer swings fast in reverse.",
-      "A 20 ft pup.\nShort trailers swing fast. Tiny steering moves!", breadth=100, gap=420, lane=170,
-      theme="snow"),
+    L("straight", 20, "a", "The 20 ft pup offset back: a short trailer swings fast in reverse.",
+      "A 20 ft pup, a lane over.\nShort trailers swing fast. Tiny steering moves!", breadth=100, gap=480, dy=130,
+      lane=130, edge="wall", theme="snow"),
     L("alley", 20, "a", "The 20 ft pup round a 90 degree back.",
       "The pup round the corner.\nIt turns quickly: catch it early.", breadth=100, alley=180, road=520,
       theme="farm"),
@@ -942,7 +985,7 @@ NORMAL_LEVELS = [
     # Axle schemes.
     L("straight", 53, "b", "Axles slid far back: the 53 ft trailer answers slowly.",
       "The axles are slid right back.\nThe trailer answers late: steer early, and wait for it.", breadth=100,
-      gap=560, dy=120, lane=120, theme="airfield"),
+      gap=640, dy=120, lane=120, edge="curb", theme="airfield"),
     L("alley", 40, "d", "Four axles on a 40 ft trailer.",
       "Four axles grip hard.\nThe trailer turns slowly and steadily.", breadth=100, alley=190, road=600,
       theme="meadow"),
@@ -950,11 +993,24 @@ NORMAL_LEVELS = [
       "This trailer resists turning.\nHold the steering longer than you think.", breadth=100, alley=200, road=660,
       theme="town", pull=1.6),
     L("straight", 48, "d", "A four-axle 48 ft trailer, offset back.",
-      "Four axles on the 48 ft trailer: steady but slow.", breadth=100, gap=520, dy=-130, lane=130,
-      theme="harbour"),
-    # Props.
+      "Four axles on the 48 ft trailer, between walls: steady but slow.", breadth=100, gap=600, dy=-160,
+      lane=130, edge="wall", theme="harbour"),
+    # Direct bays.
+    L("straight", 40, "b", "A direct bay: the arrow says which way the rig must face.",
+      "This bay has a direction: the trailer goes in first.\nWrong way round does not count.", breadth=100,
+      gap=520, dy=-120, lane=140, edge="curb", direct=True, theme="farm"),
+    L("dock", 40, "b", "A loading dock: back up to the free door between parked trailers.",
+      "Back up to the free dock door.\nThe trailers either side are parked: do not touch.", breadth=100,
+      road=640, taken=(2, 4), theme="works"),
+    L("dock", 48, "a", "A busier dock with the 48 ft trailer.",
+      "A busy dock. Line up early and back in slowly.", breadth=104, road=760, spare=90, taken=(2, 4, 6), theme="meadow"),
+    L("forward", 35, "b", "A breather: forward into a direct bay the right way round.",
+      "Forward in, the cab at the arrow's end.\nA bay's arrow decides which way you face.", breadth=105, dy=-260,
+      run=600, direct=True, theme="airfield", mirror=(True, True), mark="breather"),
+    # Props and coins.
     L("straight", 40, "b", "Props to avoid: crates stacked along the lane.",
-      "Crates by the lane.\nTouch one and it costs a life.", breadth=100, gap=460, lane=210, theme="desert",
+      "Crates by the lane.\nTouch one and it costs a life.", breadth=100, gap=600, lane=150, edge="curb",
+      theme="desert",
       props=[("crate", 500, 250), ("crate", 544, 250), ("crate", 760, 560), ("barrel", 980, 250),
              ("barrel", 1010, 560)]),
     L("alley", 40, "b", "Props round an alley's mouth: barrels and pallets.",
@@ -963,48 +1019,37 @@ NORMAL_LEVELS = [
     L("forward", 35, "b", "Forward between bollards: fixed posts that do not give way.",
       "Bollards do not move.\nThread between them into the bay.", breadth=105, dy=200, run=800, theme="farm",
       props=[("bollard", 800, 300), ("bollard", 800, 520), ("bollard", 1100, 420), ("bollard", 1100, 700),
-             ("bollard", 1400, 540)]),
-    L("coins", 35, "b", "First coin gate: collect the coins ahead to open the gate to the bay.",
-      "Coins!\nDrive over every coin to open the red gate, then back through it into the bay.", breadth=105,
-      run=800, coins=3, theme="meadow"),
-    L("coins", 40, "b", "Coins off the line: a weave to collect them, then back in.",
-      "The coins are not in a line.\nWeave to them, then straighten up before you back.", breadth=100, run=1000,
-      coins=4, weave=60, theme="town", mirror=(True, False)),
-    # Angle and parallel.
-    L("angle", 35, "b", "First angle back: a 45 degree slot.",
-      "Angle back.\nThe slot is at 45 degrees, so the trailer needs only half a turn.", breadth=115, road=660,
-      theme="snow"),
-    L("angle", 48, "a", "Angle back beside a parked trailer.",
-      "A trailer is parked in the next slot.\nMind its corner.", breadth=110, road=660, parked=(1,),
-      theme="autumn"),
-    L("angle", 35, "b", "An angle back on the blind side.",
-      "The slot is on your right this time.\nTurn early, the trailer goes the other way.", breadth=110, road=640,
-      theme="town", mirror=(True, False)),
-    L("angle", 40, "b", "Angle back with parked trailers two slots away.",
-      "More trailers parked in the row.\nYour slot is the empty one in the middle.", breadth=112, road=700,
-      parked=(2,), theme="harbour"),
-    # Direct bays.
-    L("straight", 40, "b", "A direct bay: the arrow says which way the rig must face.",
-      "This bay has a direction: the trailer goes in first.\nWrong way round does not count.", breadth=100,
-      gap=440, lane=200, direct=True, theme="farm"),
-    L("dock", 40, "b", "A loading dock: back up to the free door between parked trailers.",
-      "Back up to the free dock door.\nThe trailers either side are parked: do not touch.", breadth=100,
-      road=640, taken=(2, 4), theme="works"),
-    L("dock", 48, "a", "A busier dock with the 48 ft trailer.",
-      "A busy dock. Line up early and back in slowly.", breadth=104, road=700, taken=(2, 4, 6), theme="meadow"),
-    L("forward", 35, "b", "A breather: forward into a direct bay the right way round.",
-      "Forward in, the cab at the arrow's end.\nA bay's arrow decides which way you face.", breadth=105, dy=-260,
-      run=600, direct=True, theme="airfield", mirror=(True, True)),
+             ("bollard", 1400, 540)], mark="breather"),
     # Night.
     L("straight", 40, "b", "Night: dark from the cab; get out to look (go-outs).",
       "Night shift.\nFrom the cab you see only your lights. Press the go-out button to look around, "
-      "but only three times.", breadth=100, gap=460, lane=200, edge="wall", night=True, goals=3, theme="night"),
+      "but only three times.", breadth=100, gap=560, dy=120, lane=140, edge="wall", night=True, goals=3, theme="night", truck=2),
     L("alley", 45, "a", "Night among tall walls that cast shadows from your lights.",
       "Tall walls throw shadows at night.\nGet out and look before the corner.", breadth=100, alley=195, road=620,
-      sides="tallwall", night=True, goals=3, theme="night"),
+      sides="tallwall", night=True, goals=3, theme="night", truck=1),
     L("dock", 48, "a", "A night dock with two go-outs.",
-      "A dock at night, two looks allowed.\nLine up under the lamp.", breadth=100, road=660, taken=(2, 4),
-      night=True, goals=2, theme="town"),
+      "A dock at night, two looks allowed.\nLine up under the lamp.", breadth=100, road=720, taken=(2, 4),
+      night=True, goals=2, theme="town", truck=6),
+    # Angle and parallel.
+    L("angle", 35, "b", "First angle back: a 45 degree slot.",
+      "Angle back.\nThe slot is at 45 degrees, so the trailer needs only half a turn.", breadth=115, road=660,
+      theme="snow", truck=6),
+    L("angle", 48, "a", "Angle back beside a parked trailer.",
+      "A trailer is parked in the next slot.\nMind its corner.", breadth=110, road=660, parked=(1,),
+      theme="autumn", truck=5),
+    L("parallel", 28, "a", "First parallel park: a long space by the kerb between parked trailers.",
+      "Parallel park.\nPull up past the space, then back the whole rig in beside the kerb.", breadth=115,
+      room=2.6, theme="town", truck=4),
+    L("parallel", 35, "b", "Parallel on the blind side, between crates and barrels.",
+      "The space is on your right this time, between crates and barrels.\nSwing the trailer in first.",
+      breadth=112, room=2.3, ends="props", theme="harbour", mirror=(False, True), truck=3),
+    # Coins.
+    L("coins", 35, "b", "First coin gate: collect the coins ahead to open the gate to the bay.",
+      "Coins!\nDrive over every coin to open the red gate, then back through it into the bay.", breadth=105,
+      run=800, coins=3, theme="meadow", truck=2),
+    L("coins", 40, "b", "Coins off the line: a weave to collect them, then back in.",
+      "The coins are not in a line.\nWeave to them, then straighten up before you back.", breadth=100, run=700,
+      coins=3, weave=30, theme="town", mirror=(True, False), truck=1),
     # Lives and time.
     L("alley", 48, "a", "Three lives: every touch counts more.",
       "Only three lives now.\nNo rush: a slow park beats a crash.", breadth=100, alley=190, road=600, lives=3,
@@ -1021,191 +1066,191 @@ NORMAL_LEVELS = [
 ]
 
 HARD_LEVELS = [
+    # Hard's welcome: where normal ended, with less room.
     L("alley", 53, "c", "Hard opens where normal ended: a narrow alley and a shorter road.",
-      "Welcome to hard.\nThree lives, narrow gaps, long trailers.", breadth=92, alley=165, road=560,
+      "Welcome to hard.\nThree lives, narrow gaps, long trailers.", breadth=98, alley=190, road=660,
       theme="town", pull=1.6),
     L("legacy", 48, "a", "The night shift: a dark yard with lamps and go-outs, forward round an island into the bay.",
-      "", make="hard_1", plan={"legs": [
-          {"drive": "forward", "path": [[301, 898], [572, 1047], [808, 1042], [970, 1230]], "bay": True,
-           "bayEnd": -1}]}),
-    L("alley", 53, "c", "A loading door between parked trailers.",
-      "Trailers stand either side of the free door.\nStraight in, or not at all.", breadth=96, alley=160, road=660,
-      sides="trailers", theme="works", pull=1.6),
-    L("angle", 53, "c", "Angle back between two parked trailers.",
-      "Parked trailers both sides.\nSwing the tractor wide so the trailer enters straight.", breadth=108, road=680,
-      parked=(1,), theme="snow"),
-    L("alley", 48, "a", "A narrow alley with the 48 ft reefer.",
-      "A narrow alley for the reefer.\nBring it in straight.", breadth=100, alley=180, road=640,
-      theme="town", pull=1.6),
+      "", make="hard_1", mark="breather"),
+    # Long trailers and pups in narrow lanes.
     L("sbend", 53, "c", "A kerbed S-bend with the 53 ft trailer.",
       "The big trailer through the bends.\nStay out wide: the trailer's wheels cut inside yours.", breadth=100,
       road=300, jog=520, radius=320, theme="meadow"),
-    L("alley", 53, "c", "A blind-side 90 degree back with the 53 ft trailer.",
-      "The alley is on the blind side.\nGet out and look in your head: which way must the trailer go?",
-      breadth=95, alley=180, road=620, theme="harbour", mirror=(True, False), pull=1.6),
     L("straight", 100, "b", "The 100 ft trailer backed straight.",
       "One hundred feet of trailer.\nIt answers very slowly, and it does not forgive.", breadth=105, gap=500,
       lane=220, theme="airfield"),
     L("forward", 100, "b", "A breather: the 100 ft trailer forward across the yard.",
-      "Forward with the 100 ft trailer.\nSwing very wide.", breadth=110, dy=140, run=1100, theme="farm"),
-    L("alley", 45, "a", "Night in an alley of tall walls, two go-outs.",
-      "Dark alley, tall walls, two looks.\nUse them before the corner, not after.", breadth=95, alley=185, road=600,
-      sides="tallwall", night=True, goals=2, theme="night"),
-    L("legacy", 53, "d", "Coins round an island open the gate to a walled pocket.",
-      "", make="hard_2", plan={"legs": [
-          {"drive": "forward", "path": [[600, 330], [300, 330], [300, 1300], [880, 1300], [880, 430]]},
-          {"path": [[880, 1280]], "bay": True, "approach": 0, "radius": 400}]}),
-    L("dock", 53, "c", "A night dock with most doors taken.",
-      "A full dock at night.\nOne door free, two looks.", breadth=92, road=620, taken=(1, 2, 4, 5), night=True,
-      goals=2, theme="night"),
+      "Forward with the 100 ft trailer.\nSwing very wide.", breadth=110, dy=140, run=1100, theme="farm", mark="breather"),
     L("straight", 20, "a", "The 20 ft pup offset between kerbs in a narrow bay.",
       "The pup again, in a narrow bay.\nIt swings fast: keep your hands calm.", breadth=90, gap=420, dy=140,
       lane=130, edge="curb", theme="snow"),
-    L("alley", 28, "a", "The 28 ft pup into a narrow alley from a short road.",
-      "A short road and a narrow alley.\nThe pup turns in its own length.", breadth=90, alley=160, road=480,
-      theme="town"),
-    L("slalom", 40, "b", "A slalom of walls, then a direct bay.",
-      "Weave through the walls, round the posts,\nand into the bay cab first.", breadth=100, gates=3, pitch=820,
-      gap=520, h=1200, theme="town"),
-    L("angle", 48, "a", "A direct angle slot: the trailer must go in first.",
-      "Angle back, trailer first.\nThe bay's arrow points the tractor out.", breadth=108, road=680, parked=(1,),
-      direct=True, theme="autumn"),
-    L("angle", 53, "c", "A blind-side angle back with the 53 ft trailer.",
-      "Angle back on the blind side with the big trailer.", breadth=108, road=680, parked=(1,),
-      theme="harbour", mirror=(True, False)),
-    L("sbend", 48, "a", "A double S-bend between kerbs.",
-      "Two S-bends.\nThe reefer's tail swings wide on the way out of each.", breadth=100, road=340, jog=480,
-      double=True, theme="farm"),
-    L("alley", 40, "d", "A four-axle trailer on the blind side.",
-      "Four axles, blind side.\nSlow and steady.", breadth=95, alley=175, road=580, theme="works",
-      mirror=(True, True)),
+    L("straight", 28, "c", "A three-axle pup offset in a narrow kerbed lane.",
+      "Narrow lane, quick trailer.", breadth=88, gap=420, dy=-120, lane=120, edge="curb", theme="desert"),
     L("straight", 53, "g", "A stiff 53 ft trailer offset between walls.",
       "A stiff trailer between walls.\nIt resists turning: steer early, steer longer.", breadth=95, gap=600,
       dy=-150, lane=140, edge="wall", theme="meadow"),
-    L("alley", 48, "a", "Two lives at a loading door between parked trailers.",
-      "Two lives.\nOne touch and the stars go.", breadth=96, alley=165, road=640, sides="trailers", lives=2,
-      theme="airfield", pull=1.6),
-    L("forward", 45, "a", "A breather: forward through a funnel of cones.",
-      "A breather. Forward through the funnel.", breadth=100, dy=-240, funnel=130, run=700, theme="desert"),
-    L("alley", 53, "c", "An alley between parked trailers.",
-      "Trailers are parked either side of the gap.\nThe tractor's nose swings out: mind the far one.",
-      breadth=92, alley=150, road=640, sides="trailers", theme="harbour", mirror=(True, True), pull=1.6),
-    L("straight", 53, "c", "Night between tall walls, one go-out.",
-      "One look only, tall walls either side.\nThe shadows show where the walls are.", breadth=95, gap=560,
-      lane=170, edge="tallwall", night=True, goals=1, theme="night"),
-    L("coins", 53, "c", "A coin weave with the 53 ft trailer.",
-      "Collect the coins, then back the big trailer through the gate.", breadth=100, run=1200, coins=4, weave=60,
-      theme="works"),
-    L("angle", 53, "c", "A night angle back between parked trailers.",
-      "Angle back at night, two looks.", breadth=106, road=680, parked=(1,), night=True, goals=2,
-      theme="night", mirror=(True, False)),
-    L("straight", 40, "b", "A narrow walled lane with a wide offset.",
-      "Walls close on both sides.\nThe offset must be done before the walls begin.", breadth=95, gap=620, dy=150,
-      lane=130, edge="wall", lane_len=0.5, theme="town"),
-    L("straight", 100, "a", "The 100 ft trailer offset one lane.",
-      "The 100 ft trailer, one lane over.\nThe move takes the whole length of the yard.", breadth=105, gap=700,
-      dy=140, lane=160, theme="airfield"),
-    L("alley", 53, "c", "A walled alley against a tight clock, two lives.",
-      "Tight clock, two lives.\nDrive it like you mean it.", breadth=95, alley=175, road=640, sides="wall", lives=2,
-      slack=1.15, theme="snow", pull=1.6),
-    L("alley", 48, "d", "A four-axle 48 ft trailer between hedges.",
-      "Hedges and four axles.", breadth=95, alley=170, road=600, sides="hedge", theme="autumn"),
-    L("forward", 20, "a", "A breather: the pup forward round bollards into a direct bay.",
-      "A quick one: forward, the right way round.", breadth=95, dy=200, run=700, direct=True, theme="meadow",
-      props=[("bollard", 700, 300), ("bollard", 900, 520), ("bollard", 1100, 300)]),
+    L("straight", 53, "c", "Night: an offset between tall walls, one go-out.",
+      "One look only, tall walls either side, a lane over.\nThe shadows show where the walls are.", breadth=95,
+      gap=600, dy=120, lane=160, edge="tallwall", night=True, goals=1, theme="night"),
     L("sbend", 53, "c", "An S-bend between walls.",
       "Walls instead of kerbs: a touch is a crash.", breadth=100, road=310, jog=480, radius=300, edge="wall",
       theme="works", mirror=(False, True)),
-    L("straight", 28, "c", "A three-axle pup offset in a narrow kerbed lane.",
-      "Narrow lane, quick trailer.", breadth=88, gap=420, dy=-120, lane=120, edge="curb", theme="desert"),
+    # Tighter manoeuvres.
+    L("alley", 53, "c", "A loading door between parked trailers.",
+      "Trailers stand either side of the free door.\nTrailer first, straight in, or not at all.", breadth=100,
+      alley=195, road=760, sides="trailers", direct=True, theme="works", pull=1.6, truck=4),
+    L("angle", 53, "c", "Angle back between two parked trailers.",
+      "Parked trailers both sides.\nSwing the tractor wide so the trailer enters straight.", breadth=112, road=720,
+      parked=(1,), theme="snow", truck=3),
+    L("parallel", 48, "a", "A tighter parallel space with the 48 ft reefer.",
+      "A parallel space with little to spare.\nTrailer in deep first, then bring the tractor in.", breadth=104,
+      room=2.1, theme="town", truck=2),
+    L("alley", 53, "c", "A blind-side 90 degree back with the 53 ft trailer.",
+      "The alley is on the blind side.\nGet out and look in your head: which way must the trailer go?",
+      breadth=95, alley=180, road=620, theme="harbour", mirror=(True, False), pull=1.6, truck=1),
+    L("alley", 28, "a", "The 28 ft pup into a narrow alley from a short road.",
+      "A short road and a narrow alley.\nThe pup turns in its own length.", breadth=90, alley=170, road=540,
+      theme="town", truck=6),
+    L("angle", 48, "a", "A direct angle slot: the trailer must go in first.",
+      "Angle back, trailer first.\nThe bay's arrow points the tractor out.", breadth=108, road=680, parked=(1,),
+      direct=True, theme="autumn", truck=5),
+    L("parallel", 53, "c", "Parallel with the 53 ft trailer on the blind side.",
+      "The big trailer into a parallel space on the blind side.", breadth=104, room=2.0,
+      theme="harbour", mirror=(False, True), truck=4),
+    L("sbend", 48, "a", "A double S-bend between kerbs.",
+      "Two S-bends.\nThe reefer's tail swings wide on the way out of each.", breadth=100, road=340, jog=480,
+      double=True, theme="farm", truck=3),
+    # Night and mixed schemes.
+    L("alley", 45, "a", "Night in an alley of tall walls, two go-outs.",
+      "Dark alley, tall walls, two looks.\nUse them before the corner, not after.", breadth=95, alley=185, road=600,
+      sides="tallwall", night=True, goals=2, theme="night", truck=2),
+    L("alley", 40, "d", "A four-axle trailer on the blind side.",
+      "Four axles, blind side.\nSlow and steady.", breadth=95, alley=175, road=580, theme="works",
+      mirror=(True, True), truck=6),
+    L("forward", 45, "a", "A breather: forward through a funnel of cones.",
+      "A breather. Forward through the funnel.", breadth=100, dy=-240, funnel=130, run=700, theme="desert", mark="breather", truck=5),
+    L("alley", 53, "c", "An alley between parked trailers.",
+      "Trailers are parked either side of the gap.\nThe tractor's nose swings out: mind the far one.",
+      breadth=92, alley=150, road=640, sides="trailers", theme="harbour", mirror=(True, True), pull=1.6, truck=4),
+    # Everything at once.
+    L("slalom", 40, "b", "A slalom of walls, then a direct bay.",
+      "Weave through the walls, round the posts,\nand into the bay cab first.", breadth=100, gates=3, pitch=820,
+      gap=520, h=1200, theme="town", truck=3),
+    L("angle", 53, "c", "A night angle back between parked trailers.",
+      "Angle back at night, two looks.", breadth=106, road=680, parked=(1,), night=True, goals=2,
+      theme="night", mirror=(True, False), truck=2),
+    L("parallel", 40, "b", "A wall behind a parallel space.",
+      "A wall closes the back of the space.\nStop the trailer short of it.", breadth=100, room=2.0, ends="wall",
+      theme="works", truck=1),
+    L("straight", 100, "a", "The 100 ft trailer offset one lane.",
+      "The 100 ft trailer, one lane over.\nThe move takes the whole length of the yard.", breadth=105, gap=700,
+      dy=140, lane=160, theme="airfield", truck=6),
+    L("alley", 48, "d", "A four-axle 48 ft trailer between hedges.",
+      "Hedges and four axles.", breadth=95, alley=170, road=600, sides="hedge", theme="autumn", truck=5),
+    L("forward", 20, "a", "A breather: the pup forward round bollards into a direct bay.",
+      "A quick one: forward, the right way round.", breadth=95, dy=200, run=700, direct=True, theme="meadow",
+      props=[("bollard", 700, 300), ("bollard", 900, 520), ("bollard", 1100, 300)], mark="breather", truck=4),
+    # Two lives.
+    L("alley", 48, "a", "Two lives at a loading door between parked trailers.",
+      "Two lives.\nOne touch and the stars go.", breadth=96, alley=165, road=640, sides="trailers", lives=2, direct=True,
+      theme="airfield", pull=1.6, truck=3),
+    L("angle", 45, "a", "Angle back with two lives.",
+      "Two lives in the angle.", breadth=105, road=660, parked=(1,), lives=2, theme="farm", truck=2),
+    L("parallel", 48, "a", "A blind-side parallel park with two lives.",
+      "Blind side, parallel, two lives.", breadth=102, room=2.2, lives=2, theme="snow",
+      mirror=(True, True), truck=1),
+    L("alley", 53, "c", "A narrow gap between parked trailers on the blind side, two lives.",
+      "Blind side, parked trailers, two lives.", breadth=98, alley=170, road=700, sides="trailers", lives=2,
+      direct=True,
+      theme="works", mirror=(True, False), pull=1.6, truck=6),
+    L("dock", 53, "c", "A night dock with most doors taken, two lives.",
+      "A full dock at night.\nOne door free, two looks, two lives.", lives=2, breadth=96, road=680, taken=(1, 2, 4, 5), night=True,
+      goals=2, theme="night", truck=1),
+    L("alley", 53, "c", "A walled alley against a tight clock, two lives.",
+      "Tight clock, two lives.\nDrive it like you mean it.", breadth=95, alley=175, road=640, sides="wall", lives=2,
+      slack=1.15, theme="snow", pull=1.6),
+    # Coins and the finale.
+    L("coins", 53, "d", "Coins down the yard open the gate to a walled pocket.",
+      "Collect every coin to open the red gate,\nthen back the long trailer into the pocket.", breadth=100, run=1000,
+      coins=3, weave=40, edge="tallwall", theme="harbour"),
     L("alley", 53, "c", "A night alley of tall walls with two lives and one go-out.",
       "Two lives, one look, tall walls.", breadth=92, alley=175, road=620, sides="tallwall", lives=2, night=True,
       goals=1, theme="night", pull=1.6),
-    L("angle", 45, "a", "Angle back with two lives.",
-      "Two lives in the angle.", breadth=105, road=660, parked=(1,), lives=2, theme="farm"),
-    L("angle", 48, "a", "A blind-side angle back with two lives.",
-      "Blind side, two lives.", breadth=105, road=660, parked=(1,), lives=2, theme="harbour",
-      mirror=(True, True)),
-    L("alley", 53, "c", "A narrow gap between parked trailers on the blind side, two lives.",
-      "Blind side, parked trailers, two lives.", breadth=94, alley=160, road=660, sides="trailers", lives=2,
-      theme="works", mirror=(True, False), pull=1.6),
-    L("coins", 53, "g", "A night coin run with a stiff trailer.",
-      "Coins at night with a stiff trailer.\nTwo looks.", breadth=98, run=1200, coins=5, weave=60, lives=2,
-      night=True, goals=2, theme="night"),
     L("straight", 100, "b", "The 100 ft trailer, a big offset between kerbs.",
       "The longest trailer, the widest move.", breadth=105, gap=700, dy=-220, lane=150, edge="curb", lives=2,
-      theme="meadow"),
+      theme="meadow", truck=1),
+    L("coins", 53, "c", "A coin weave with the 53 ft trailer.",
+      "Collect the coins, then back the big trailer through the gate.", breadth=100, run=900, coins=3, weave=30,
+      theme="works", truck=2),
+    L("coins", 53, "g", "A night coin run with a stiff trailer.",
+      "Coins at night with a stiff trailer.\nTwo looks.", breadth=100, run=900, coins=3, weave=30, lives=2,
+      night=True, goals=2, theme="night"),
     L("alley", 53, "c", "The hard finale: a narrow night alley, two lives, tight clock.",
       "The last hard level.\nNight, narrow alley, two lives, a tight clock.", breadth=90, alley=165, road=580,
-      lives=2, night=True, goals=2, slack=1.15, theme="town", pull=1.6),
+      lives=2, night=True, goals=2, slack=1.05, theme="town", pull=1.6),
 ]
 
 CRAZY_LEVELS = [
+    # A playground with its own slow ramp.
     L("maze", 20, "a", "A hedge maze with the 20 ft pup.",
       "Crazy levels!\nFind your way through the hedge maze to the bay.", breadth=100, cells=(3, 3), cell=640,
       walls="hedge", theme="meadow"),
-    L("legacy", 28, "c", "A dark slalom of tall walls with coins that open the gate.",
-      "", make="crazy_1", plan={"legs": [
-          {"drive": "forward", "path": [[1766, 1500], [1766, 1800], [1250, 1800], [1250, 260], [750, 260],
-                                        [750, 1150], [900, 1400], [900, 1780]]},
-          {"path": [[900, 1250]], "bay": True, "approach": 0, "radius": 300, "maxHitch": 0.6}]}),
+    L("forward", 100, "d", "The 100 ft trailer on axles far forward: a huge overhang that sweeps wide.",
+      "100 ft of trailer on axles near the middle.\nThe tail sweeps out like a crane. Forward only, luckily.",
+      breadth=115, dy=160, run=1100, theme="works", direct=True, seed=2010, truck=5),
+    L("angle", 100, "c", "The 100 ft trailer into an angle slot.",
+      "A 100 ft trailer into a 45 degree slot.\nAt least the axles are forward.", breadth=105, road=800,
+      theme="airfield", seed=2013, truck=2),
+    L("straight", 7, "a", "An odd trailer: the tiny 7 ft box, backed straight among barrels.",
+      "A strange little trailer.\nShort and quick: it follows every twitch of the wheel.", breadth=110, gap=420,
+      lane=260, edge="paint", theme="desert", props=[("barrel", 700, 140), ("barrel", 1000, 660), ("cone", 1300, 140)], mark="breather", seed=2003),
+    L("maze", 28, "a", "A night maze of tall walls.",
+      "A maze in the dark.\nThree looks. Tall walls throw long shadows.", breadth=100, cells=(5, 3), cell=640, loops=3,
+      seed=2009, mirror=(True, True),
+      walls="tallwall", night=True, goals=3, theme="night", truck=4),
+    L("maze", 40, "e", "A trailer with its axles slid forward, through a maze: the tail swings out at every corner.",
+      "The axles are slid forward on this one.\nIts tail swings out at every corner of the maze.", breadth=110,
+      cells=(4, 3), cell=700, walls="tallwall", loops=3, theme="snow", seed=2007, truck=2),
+    L("maze", 28, "a", "A wide maze of walls with loops.",
+      "More than one way through.\nFind a short one.", breadth=100, cells=(5, 3), cell=640, walls="wall", loops=3,
+      theme="farm", seed=2009, truck=6),
+    L("maze", 1, "a", "The tiny 1 ft dolly through a maze of walls.",
+      "The smallest trailer there is, in a maze.\nIt turns if you breathe on the wheel.", breadth=110,
+      cells=(3, 3), cell=700, walls="wall", loops=4, theme="snow", seed=2015, truck=6),
+    L("sbend", 20, "a", "A double S of cones.",
+      "Cones all the way.\nTouch none.", breadth=100, road=320, jog=420, double=True, edge="cones",
+      theme="desert", seed=2012, truck=3),
+    L("slalom", 20, "a", "A night slalom between tall walls.",
+      "Slalom by night.\nLooks are allowed: three.", breadth=110, gates=3, pitch=820, gap=560, h=1200, walls="tallwall",
+      night=True, goals=3, theme="night", seed=2011, truck=4),
+    L("legacy", 100, "b", "One hundred feet of trailer round into a gap.",
+      "", make="crazy_0"),
     L("slalom", 28, "a", "A slalom of walls with the 28 ft trailer.",
       "Slalom!\nWeave through the gaps, round the yellow posts.", breadth=110, gates=3, pitch=820, gap=520, h=1200,
       seed=2001, truck=2, trailer_hue=0.137, truck_hue=0.291,
       theme="town"),
-    L("straight", 7, "a", "An odd trailer: the tiny 7 ft box, backed straight among barrels.",
-      "A strange little trailer.\nShort and quick: it follows every twitch of the wheel.", breadth=110, gap=420,
-      lane=260, edge="paint", theme="desert", props=[("barrel", 700, 140), ("barrel", 1000, 660), ("cone", 1300, 140)]),
     L("sbend", 28, "a", "Back the whole S-bend.",
       "Backwards through the S.\nYes, all of it.", breadth=110, road=380, jog=380, radius=300, reverse=True,
-      theme="farm"),
-    L("maze", 28, "a", "A night maze of tall walls.",
-      "A maze in the dark.\nThree looks. Tall walls throw long shadows.", breadth=100, cells=(5, 3), cell=640, loops=3,
-      seed=2009, mirror=(True, True),
-      walls="tallwall", night=True, goals=3, theme="night"),
-    L("legacy", 100, "b", "One hundred feet of trailer round into a gap.",
-      "", make="crazy_0", plan={"legs": [
-          {"drive": "forward", "path": [[2300, 640], [2830, 640]]},
-          {"path": [[1750, 640]], "bay": True, "bayEnd": -1, "approach": 0, "radius": 450, "maxHitch": 1.0,
-           "settle": 250}]}),
-    L("maze", 40, "e", "A trailer with its axles slid forward, through a maze: the tail swings out at every corner.",
-      "The axles are slid forward on this one.\nIts tail swings out at every corner of the maze.", breadth=110,
-      cells=(4, 3), cell=700, walls="tallwall", loops=3, theme="snow"),
-    L("coins", 20, "a", "A zig-zag of coins with the pup.",
-      "Zig, zag, coins.\nThen back the pup through the gate.", breadth=100, run=1400, coins=6, weave=55,
-      theme="harbour"),
-    L("maze", 28, "a", "A wide maze of walls with loops.",
-      "More than one way through.\nFind a short one.", breadth=100, cells=(5, 3), cell=640, walls="wall", loops=3,
-      theme="farm"),
-    L("forward", 100, "d", "The 100 ft trailer on axles far forward: a huge overhang that sweeps wide.",
-      "100 ft of trailer on axles near the middle.\nThe tail sweeps out like a crane. Forward only, luckily.",
-      breadth=115, dy=160, run=1100, theme="works", direct=True),
-    L("slalom", 20, "a", "A night slalom between tall walls.",
-      "Slalom by night.\nLooks are allowed: three.", breadth=110, gates=3, pitch=820, gap=560, h=1200, walls="tallwall",
-      night=True, goals=3, theme="night"),
-    L("sbend", 20, "a", "A double S of cones.",
-      "Cones all the way.\nTouch none.", breadth=100, road=320, jog=420, double=True, edge="cones",
-      theme="desert"),
-    L("angle", 100, "c", "The 100 ft trailer into an angle slot.",
-      "A 100 ft trailer into a 45 degree slot.\nAt least the axles are forward.", breadth=105, road=800,
-      theme="airfield"),
-    L("maze", 20, "a", "A big maze of tall walls.",
-      "The big maze.", breadth=100, cells=(5, 4), cell=600, walls="tallwall", theme="works"),
-    L("maze", 1, "a", "The tiny 1 ft dolly through a maze of walls.",
-      "The smallest trailer there is, in a maze.\nIt turns if you breathe on the wheel.", breadth=110,
-      cells=(3, 3), cell=700, walls="wall", loops=4, theme="snow"),
-    L("slalom", 53, "f", "A hedge slalom with a stiff four-axle 53 ft trailer.",
-      "A long stiff trailer in a hedge slalom.\nWide gaps, wide swings.", breadth=110, gates=3, pitch=1050,
-      gap=660, walls="hedge", h=1500, theme="autumn"),
-    L("coins", 100, "b", "Coins with the 100 ft trailer.",
-      "The coins, then the gate, with 100 ft behind you.", breadth=105, run=1200, coins=3, weave=60,
-      theme="meadow"),
+      theme="farm", seed=2004, truck=5),
     L("forward", 7, "b", "A breather: forward past a field of rolling barrels.",
       "A yard full of barrels.\nDo not knock them over.", breadth=100, dy=250, run=1000, theme="harbour",
-      h=1100, props=[("barrel", 700 + 260 * k, 180 if k % 2 else 1000) for k in range(5)]),
+      h=1100, props=[("barrel", 700 + 260 * k, 180 if k % 2 else 1000) for k in range(5)], mark="breather", seed=2018, truck=3),
+    L("slalom", 53, "f", "A hedge slalom with a stiff four-axle 53 ft trailer.",
+      "A long stiff trailer in a hedge slalom.\nWide gaps, wide swings.", breadth=110, gates=3, pitch=1050,
+      gap=660, walls="hedge", h=1500, theme="autumn", seed=2016, truck=5),
+    L("maze", 20, "a", "A big maze of tall walls.",
+      "The big maze.", breadth=100, cells=(5, 4), cell=600, walls="tallwall", theme="works", seed=2014, truck=1),
+    L("coins", 20, "a", "A zig-zag of coins with the pup.",
+      "Zig, zag, coins.\nThen back the pup through the gate.", breadth=100, run=1400, coins=6, weave=55,
+      theme="harbour", seed=2008, truck=1),
+    L("legacy", 28, "c", "A dark slalom of tall walls with coins that open the gate.",
+      "", make="crazy_1"),
+    L("coins", 100, "b", "Coins with the 100 ft trailer.",
+      "The coins, then the gate, with 100 ft behind you.", breadth=105, run=1200, coins=3, weave=60,
+      theme="meadow", seed=2017, truck=4),
     L("maze", 35, "d", "The last crazy level: a big maze with a 35 ft trailer on three axles.",
       "The last one.\nA big maze, a long trailer, and the bay somewhere inside.", breadth=110, cells=(5, 3), cell=760,
-      walls="wall", goal=(4, 2), loops=4, theme="town"),
+      walls="wall", goal=(4, 2), loops=4, theme="town", seed=2019),
 ]
 
 # The autopilot's time for each level, game seconds at its walking pace (tools/campaign_difficulty.py
@@ -1228,7 +1273,9 @@ SOLVED = _solved()
 SLACK = {NORMAL: (3.0, 1.5), HARD: (1.6, 1.25), CRAZY: (2.2, 1.5)}
 TRUCKS = (1, 2, 3, 4, 5, 6)
 DEFAULT_LIVES = {NORMAL: 5, HARD: 3, CRAZY: 3}
-MIN_TIME = {NORMAL: 60, HARD: 45, CRAZY: 45}
+# The least maxTime at the start of a pack and at its end: a first try needs time to read the
+# yard, and later levels ask for a brisker pace.
+MIN_TIME = {NORMAL: (60, 40), HARD: (45, 35), CRAZY: (45, 45)}
 
 
 def specs(pack):
@@ -1251,13 +1298,15 @@ def specs(pack):
             # A first try needs a minute to read the yard; only a level that sets its own slack
             # is meant to be tighter than that.
             if "slack" not in row:
-                s["time"] = max(s["time"], MIN_TIME[pack])
+                first, last = MIN_TIME[pack]
+                floor = first + (last - first) * index / max(1, len(rows) - 1)
+                s["time"] = max(s["time"], int(math.ceil(floor / 5.0) * 5))
         out.append(s)
     return out
 
 
 def packs():
-    """Pack path to a list of (maker, hand plan or None)."""
+    """Pack path to the list of its levels' makers."""
     out = {}
     for pack in PACKS:
         if not specs(pack):
@@ -1274,22 +1323,6 @@ def packs():
 def level_makers():
     """For tools/make_levels.py: pack path to the list of level makers."""
     return {pack: [lambda made=made: made().lv for made in entries] for pack, entries in packs().items()}
-
-
-def hand_plans():
-    plans = {}
-    for pack, entries in packs().items():
-        for index, made in enumerate(entries):
-            plan = getattr(made(), "plan", None)
-            if plan:
-                plans["%s/level%d" % (pack, index)] = plan
-    return plans
-
-
-def plans_text(existing, campaign):
-    made = [pack for pack in PACKS if specs(pack)]
-    entries = [(k, v) for k, v in existing.items() if k.split("/")[0] not in made] + list(campaign.items())
-    return ml.plans_text(entries)
 
 
 # The least number of levels of each pack: the campaign's promise to the player.
@@ -1316,9 +1349,6 @@ def files():
             out[os.path.join(ml.LEVEL_ROOT, pack, "level%d.tmj" % index)] = ml.render(make())
     for name, make in PICTURES.items():
         out[os.path.join(ART, name)] = make()
-    with open(PLANS, encoding="utf-8") as f:
-        existing = json.load(f)
-    out[PLANS] = plans_text(existing, hand_plans())
     return out
 
 

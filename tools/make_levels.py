@@ -257,8 +257,8 @@ def yard(level, color=CONCRETE):
 
 # ---------------------------------------------------------------------------------------------
 # Levels of the first campaign, kept in the new one by tools/make_campaign_levels.py: the first
-# straight back and the first alley dock (normal), the night shift and a coin lap round an island
-# (hard), the 100 ft trailer and a dark slalom (crazy).
+# straight back and the first alley dock (normal), the night shift (hard), the 100 ft trailer and
+# a dark slalom (crazy).
 
 def normal_0():
     lv = Level(2048, 1536, maxImpacts=5, maxTime=180,
@@ -319,31 +319,6 @@ def hard_1():
     lv.crate(1200, 1300)
     lv.crate(1250, 1310)
     return lv
-
-
-
-def hard_2():
-    lv = Level(2048, 1536, maxImpacts=3, maxTime=240,
-               info="Collect every coin to open the red gate in front of the bay.")
-    yard(lv)
-    # A lap round the west of the yard picks up the coins; the island and the buildings stand
-    # clear of it, and the middle is left open to back round into the pocket.
-    lv.ground_polygon([(1060, 420), (1320, 420), (1320, 960), (1060, 960)], GRASS)
-    lv.curb([(1060, 420), (1320, 420), (1320, 960), (1060, 960)], closed=True)
-    lv.tree(1190, 560, 80)
-    lv.tree(1190, 820, 80)
-    lv.building(60, 60, 300, 230, hue=0.45)
-    lv.building(1560, 520, 420, 520, hue=0.9, sat=-0.4)
-    # The bay sits in a walled pocket on the east side, closed by the gate.
-    lv.wall([(1400, 1140), (2032, 1140)])
-    lv.wall([(1400, 1420), (2032, 1420)])
-    lv.gate(1380, 1150, 30, 260)
-    lv.bay(1720, 1280, 180, 53, breadth=90, direct=True)
-    lv.rig(1300, 330, 180, 53, axles="d", truck=1, trailer_hue=0.75)
-    for x, y in ((300, 700), (700, 1300), (880, 620)):
-        lv.coin(x, y)
-    return lv
-
 
 
 def crazy_0():

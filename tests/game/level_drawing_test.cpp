@@ -41,7 +41,8 @@ TEST(LevelDrawing, KeptPicturesMatchAFreshRendererAfterResetsAndNewLevels) {
       {"the level's start", [&] { h.step(30); }},
       {"a reset", [&] { h.game().resetLevel(); h.step(3); }},
       {"a restart", [&] { h.game().restartLevel(); h.step(3); }},
-      {"another level", [&] { h.game().loadLevel("CRAZY LEVELS", 1); h.step(5); }},
+      // Another lit level: the first campaign's dark coin slalom.
+      {"another level", [&] { h.game().loadLevel("CRAZY LEVELS", 17); h.step(5); }},
   };
   for (const auto& [what, step] : steps) {
     step();

@@ -97,7 +97,8 @@ namespace {
 
 TEST(HudWidgets, TheArrowShowsForAFarBayAndFades) {
   testing_support::GameHarness h;
-  h.loadLevel("CRAZY LEVELS", 1);
+  // The first campaign's dark coin slalom.
+  h.loadLevel("CRAZY LEVELS", 17);
   hud::GUI& gui = h.gui();
   ASSERT_NE(gui.currentTruck(), nullptr);
   ASSERT_NE(gui.currentParking(), nullptr);
