@@ -94,42 +94,57 @@ bool ReversingGuide::touches(const std::vector<engine::Vec2>& corners) const {
 
 void ReversingGuide::process(double) {
   path_.clear();
+  due_.reset();
   const TruckTrailer* r = rig.get();
   const Truck* truck = r ? r->_truck.get() : nullptr;
   if (!enabled || !truck || truck->parked || truck->goalLocked) return;
-  const std::optional<LiveRig> live = liveRigOf(*r);
+  std::optional<LiveRig> live = liveRigOf(*r);
   if (!live) return;
   if (!(truck->thrust < 0.0 || live->speed < -REVERSING_SPEED)) return;
-  const double speed = std::min(live->speed, -MIN_DRAWN_SPEED);
-  const double limit = jackknifeAngle(live->geometry, live->maxSteer);
+  due_ = std::move(live);
+}
+
+const std::vector<ReversingGuide::Point>& ReversingGuide::path() const {
+  if (due_) workOutPath();
+  return path_;
+}
+
+// The obstacles are looked up when the path is asked for; nothing moves them between a frame's
+// updates and its drawing or trace.
+void ReversingGuide::workOutPath() const {
+  const LiveRig live = *due_;
+  due_.reset();
+  const double speed = std::min(live.speed, -MIN_DRAWN_SPEED);
+  const double limit = jackknifeAngle(live.geometry, live.maxSteer);
   bool red = false;
-  for (const TrailerSample& s : predictRigPath(live->geometry, live->pose, live->steer, speed, HORIZON, SAMPLE_EVERY)) {
+  for (const TrailerSample& s : predictRigPath(live.geometry, live.pose, live.steer, speed, HORIZON, SAMPLE_EVERY)) {
     const double h = s.pose.trailerHeading;
     const engine::Vec2 along = dir(h);
     const engine::Vec2 across{-along.y, along.x};
-    const engine::Vec2 tail = s.trailerAxle - along * live->tailBehindAxle;
-    const engine::Vec2 nose = s.trailerAxle + along * live->noseAheadOfAxle;
+    const engine::Vec2 tail = s.trailerAxle - along * live.tailBehindAxle;
+    const engine::Vec2 nose = s.trailerAxle + along * live.noseAheadOfAxle;
     // Once red, red to the end: the trailer would not get past that point.
     if (!red && s.time > 0.0) {
       red = std::fabs(s.hitchAngle) > limit ||
-            touches({tail - across * live->halfWidth, nose - across * live->halfWidth,
-                     nose + across * live->halfWidth, tail + across * live->halfWidth});
+            touches({tail - across * live.halfWidth, nose - across * live.halfWidth,
+                     nose + across * live.halfWidth, tail + across * live.halfWidth});
     }
     path_.push_back({s.trailerAxle, tail, red});
   }
 }
 
 nlohmann::json ReversingGuide::trace() const {
-  if (path_.empty()) return {{"shown", false}};
+  const std::vector<Point>& points = path();
+  if (points.empty()) return {{"shown", false}};
   int firstRed = -1;
-  for (size_t i = 0; i < path_.size(); ++i)
-    if (path_[i].red) {
+  for (size_t i = 0; i < points.size(); ++i)
+    if (points[i].red) {
       firstRed = static_cast<int>(i);
       break;
     }
-  const Point& end = path_.back();
+  const Point& end = points.back();
   return {{"shown", true},
-          {"points", path_.size()},
+          {"points", points.size()},
           {"red", firstRed >= 0},
           {"firstRed", firstRed},
           {"axleEnd", {{"x", end.axle.x}, {"y", end.axle.y}}},
@@ -137,11 +152,12 @@ nlohmann::json ReversingGuide::trace() const {
 }
 
 void ReversingGuide::draw(engine::Canvas& canvas) {
-  if (path_.size() < 2) return;
+  const std::vector<Point>& points = path();
+  if (points.size() < 2) return;
   // Each line in two parts: faint up to the first red point, red from there.
-  size_t split = path_.size();
-  for (size_t i = 0; i < path_.size(); ++i)
-    if (path_[i].red) {
+  size_t split = points.size();
+  for (size_t i = 0; i < points.size(); ++i)
+    if (points[i].red) {
       split = i;
       break;
     }
@@ -152,17 +168,17 @@ void ReversingGuide::draw(engine::Canvas& canvas) {
     axle.clear();
     tail.clear();
   };
-  for (size_t i = 0; i < path_.size(); ++i) {
+  for (size_t i = 0; i < points.size(); ++i) {
     if (i == split) {
       // The red part starts where the faint one ends.
-      axle.push_back(path_[i].axle);
-      tail.push_back(path_[i].tail);
+      axle.push_back(points[i].axle);
+      tail.push_back(points[i].tail);
       flush(GUIDE_COLOUR);
     }
-    axle.push_back(path_[i].axle);
-    tail.push_back(path_[i].tail);
+    axle.push_back(points[i].axle);
+    tail.push_back(points[i].tail);
   }
-  flush(split < path_.size() ? WARN_COLOUR : GUIDE_COLOUR);
+  flush(split < points.size() ? WARN_COLOUR : GUIDE_COLOUR);
 }
 
 }  // namespace vehicle
