@@ -541,19 +541,28 @@ Recording record(const ShippedLevel& level, const app::InputScript& script, long
 
 // The game's frames themselves, apart, so that a profiler can count them alone
 // (valgrind --tool=callgrind --toggle-collect='*playFrames*').
-[[gnu::noinline]] void playFrames(StartedRun& s, const std::vector<std::vector<engine::InputEvent>>& events) {
-  for (const auto& e : events) s.run.step(e);
+// Returns the longest frame, in seconds (a clock read per frame, a fraction of a percent of one).
+[[gnu::noinline]] double playFrames(StartedRun& s, const std::vector<std::vector<engine::InputEvent>>& events) {
+  double longest = 0;
+  auto last = std::chrono::steady_clock::now();
+  for (const auto& e : events) {
+    s.run.step(e);
+    const auto now = std::chrono::steady_clock::now();
+    longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+    last = now;
+  }
+  return longest;
 }
 
 // The game's frames from the start until a second after the park, timed; the script's events are
 // read before the clock starts.
-double timeGame(const ShippedLevel& level, const app::InputScript& script, long frames) {
+double timeGame(const ShippedLevel& level, const app::InputScript& script, long frames, double& longest) {
   StartedRun s(level, script);
   std::vector<std::vector<engine::InputEvent>> events;
   const long start = s.run.frame();
   for (long k = 0; k < frames; ++k) events.push_back(s.player.eventsFor(static_cast<uint64_t>(start + k)));
   const auto t0 = std::chrono::steady_clock::now();
-  playFrames(s, events);
+  longest = playFrames(s, events);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -654,11 +663,13 @@ void BM_ShippedLevel(benchmark::State& state, ShippedLevel level) {
   double gameContacts = 0;
   for (int c : rec.contacts) gameContacts += c;
   const double steps = static_cast<double>(rec.steps.size());
-  std::vector<double> ratios, stockRatios, gameFps, bareFps;
+  std::vector<double> ratios, stockRatios, gameFps, bareFps, longestFrames;
   double lastGame = 0;
   for (auto _ : state) {
     for (int round = 0; round < rounds(); ++round) {
-      const double game = timeGame(level, script, frames);
+      double longest = 0;
+      const double game = timeGame(level, script, frames, longest);
+      longestFrames.push_back(longest);
       const double bare = timeBare(level, script, rec, false);
       const double stock = timeBare(level, script, rec, true);
       ratios.push_back(game / bare);
@@ -675,6 +686,7 @@ void BM_ShippedLevel(benchmark::State& state, ShippedLevel level) {
   state.counters["game_fps"] = median(gameFps);
   state.counters["bare_fps"] = median(bareFps);
   state.counters["frames"] = static_cast<double>(frames);
+  state.counters["longest_frame_ms"] = median(longestFrames) * 1000.0;
   state.counters["steps"] = steps;
   state.counters["contacts_game"] = gameContacts / steps;
   state.counters["contacts_bare"] = bareContacts / steps;
