@@ -13,7 +13,7 @@ ReplayWriter::~ReplayWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
-void ReplayWriter::submit(std::string path, std::string text) {
+void ReplayWriter::submit(std::string path, std::function<std::string()> text) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.emplace_back(std::move(path), std::move(text));
@@ -39,11 +39,11 @@ void ReplayWriter::run() {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     // Stopping still writes what is queued.
     if (jobs_.empty()) return;
-    std::pair<std::string, std::string> job = std::move(jobs_.front());
+    std::pair<std::string, std::function<std::string()>> job = std::move(jobs_.front());
     jobs_.pop_front();
     writing_ = true;
     lock.unlock();
-    const state::SaveError e = state::writeReplayFile(job.first, job.second);
+    const state::SaveError e = state::writeReplayFile(job.first, job.second());
     lock.lock();
     writing_ = false;
     results_.emplace_back(std::move(job.first), e);

@@ -1,11 +1,12 @@
 // Writes kept replays on a thread of its own, in the order they were handed over, so that keeping
-// the best run costs the frame only the making of its text: the durable write (a sibling file,
-// flushed, renamed) takes milliseconds on a disk, far longer than a frame of the simulation.
+// the best run costs the frame nothing: the text of a long run takes a millisecond to make, and
+// the durable write (a sibling file, flushed, renamed) milliseconds on a disk.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,8 +25,9 @@ class ReplayWriter {
   ReplayWriter(const ReplayWriter&) = delete;
   ReplayWriter& operator=(const ReplayWriter&) = delete;
 
-  // Hands the text for the file at `path` over and returns at once; every one is written.
-  void submit(std::string path, std::string text);
+  // Hands over the making of the text for the file at `path` and returns at once; every one is
+  // made and written. `text` runs on the writer's thread, so it must own all it reads.
+  void submit(std::string path, std::function<std::string()> text);
   // Returns once everything handed over is written (or has failed); at once when nothing is.
   void wait();
   // Whether finished writes wait to be taken, without a lock.
@@ -39,7 +41,7 @@ class ReplayWriter {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<std::pair<std::string, std::string>> jobs_;
+  std::deque<std::pair<std::string, std::function<std::string()>>> jobs_;
   bool writing_ = false;
   bool stopping_ = false;
   std::vector<std::pair<std::string, state::SaveError>> results_;

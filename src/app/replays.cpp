@@ -384,7 +384,7 @@ void Replays::finishRecording() {
   // A replay of another version of the level is no rival.
   const bool rival = stored && stored->levelHash == r.levelHash;
   if (!state::betterRun(r.stars, r.score, rival ? stored : std::nullopt)) return;
-  writer_.submit(path, replayText(r));
+  writer_.submit(path, [run = std::move(r)] { return replayText(run); });
 }
 
 void Replays::logWrites() {
