@@ -548,7 +548,10 @@ Recording record(const ShippedLevel& level, const app::InputScript& script, long
   for (const auto& e : events) {
     s.run.step(e);
     const auto now = std::chrono::steady_clock::now();
-    longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+    const double took = std::chrono::duration<double>(now - last).count();
+    if (took > 0.0005 && std::getenv("VARNOCK_BENCH_CHECK"))
+      std::fprintf(stderr, "frame %ld took %.2f ms\n", s.run.frame() - 1, took * 1000.0);
+    longest = std::max(longest, took);
     last = now;
   }
   return longest;
