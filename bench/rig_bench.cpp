@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -539,16 +540,25 @@ Recording record(const ShippedLevel& level, const app::InputScript& script, long
   return std::move(rec.out);
 }
 
+// CPU time of this thread, in seconds: on a machine shared with other work a preempted frame
+// would otherwise count the others' time (a scheduler tick, 4 ms, in a 10 µs frame). The game's
+// replay writer thread is not counted; it does its work off the frame.
+double threadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // The game's frames themselves, apart, so that a profiler can count them alone
 // (valgrind --tool=callgrind --toggle-collect='*playFrames*').
 // Returns the longest frame, in seconds (a clock read per frame, a fraction of a percent of one).
 [[gnu::noinline]] double playFrames(StartedRun& s, const std::vector<std::vector<engine::InputEvent>>& events) {
   double longest = 0;
-  auto last = std::chrono::steady_clock::now();
+  double last = threadSeconds();
   for (const auto& e : events) {
     s.run.step(e);
-    const auto now = std::chrono::steady_clock::now();
-    const double took = std::chrono::duration<double>(now - last).count();
+    const double now = threadSeconds();
+    const double took = now - last;
     if (took > 0.0005 && std::getenv("VARNOCK_BENCH_CHECK"))
       std::fprintf(stderr, "frame %ld took %.2f ms\n", s.run.frame() - 1, took * 1000.0);
     longest = std::max(longest, took);
@@ -564,9 +574,9 @@ double timeGame(const ShippedLevel& level, const app::InputScript& script, long 
   std::vector<std::vector<engine::InputEvent>> events;
   const long start = s.run.frame();
   for (long k = 0; k < frames; ++k) events.push_back(s.player.eventsFor(static_cast<uint64_t>(start + k)));
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = threadSeconds();
   longest = playFrames(s, events);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return threadSeconds() - t0;
 }
 
 // The bare world from the same start along the recorded steps, timed; with `contacts`, the
@@ -599,9 +609,9 @@ double timeBare(const ShippedLevel& level, const app::InputScript& script, const
       }
     }
   } else {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = threadSeconds();
     for (const auto& edits : rec.steps) bare.step(edits);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds = threadSeconds() - t0;
   }
   engine::PhysicsWorld::setBox2dTimers(false);
   if (gap) {
