@@ -554,12 +554,13 @@ double threadSeconds() {
 // Returns the longest frame, in seconds (a clock read per frame, a fraction of a percent of one).
 [[gnu::noinline]] double playFrames(StartedRun& s, const std::vector<std::vector<engine::InputEvent>>& events) {
   double longest = 0;
+  const bool name = std::getenv("VARNOCK_BENCH_CHECK") != nullptr;
   double last = threadSeconds();
   for (const auto& e : events) {
     s.run.step(e);
     const double now = threadSeconds();
     const double took = now - last;
-    if (took > 0.0005 && std::getenv("VARNOCK_BENCH_CHECK"))
+    if (name && took > 0.0005)
       std::fprintf(stderr, "frame %ld took %.2f ms\n", s.run.frame() - 1, took * 1000.0);
     longest = std::max(longest, took);
     last = now;
