@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -18,6 +21,7 @@
 
 #include "app/input_script.h"
 #include "app/main_scene.h"
+#include "engine/area_2d.h"
 #include "engine/collision_object_2d.h"
 #include "engine/deferred.h"
 #include "engine/log.h"
@@ -210,145 +214,282 @@ void BM_RigShippedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_RigShippedLevel)->MinTime(1.0);
 
-// The game's pairing rule (its layers meet either way, areas pair only when they monitor) taken
-// as a table of every pair of fixtures when the copy is made, so the bare world tests the same
-// pairs at the cost of one look-up.
-struct PairTable : b2ContactFilter {
-  std::vector<std::vector<bool>> meets;
-  static size_t indexOf(b2Fixture* f) { return static_cast<size_t>(f->GetUserData().pointer); }
-  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return meets[indexOf(a)][indexOf(b)]; }
+// Box2D keeps a body's time at rest private, yet the game resets it (a prop's hook wakes its body
+// every step) and the bare world must do the same to fall asleep on the same step. An explicit
+// instantiation may name a private member; this one hands out a pointer to it.
+float b2Body::*sleepTimeMember();
+template <float b2Body::*M>
+struct SleepTimeAccess {
+  friend float b2Body::*sleepTimeMember() { return M; }
+};
+template struct SleepTimeAccess<&b2Body::m_sleepTime>;
+
+// The game's pairing rule for one fixture: its shape's layer and mask, and whether its owner is
+// a body, an area that monitors or one that does not.
+struct FixtureRule {
+  enum Kind : uint8_t { BODY, MONITORING, QUIET };
+  uint32_t layer = 0;
+  uint32_t mask = 0;
+  Kind kind = BODY;
+  bool operator==(const FixtureRule&) const = default;
 };
 
-// A copy of a level's physics world in a bare b2World: every body with its fixtures (shape,
-// density, friction, sensor flag), mass and damping, and the revolute joints. Per frame it does by
-// hand what the game does around its step: the rear axles keep their heading, the areas that ride
-// on a moving body follow it, and the motor takes the impulse the game gave it.
-struct BareLevel {
-  b2World world{b2Vec2(0, 0)};
-  PairTable pairs;
-  struct Axle {
-    b2Body* axle;
-    b2Body* follow;
-  };
-  struct Rider {
-    b2Body* area;
-    b2Body* parent;
-    b2Transform offset;
-  };
-  std::vector<Axle> axles;
-  std::vector<Rider> riders;
-  b2Body* motor = nullptr;
-  b2Body* truck = nullptr;
-  size_t bodies = 0;
+// A body's state as the game may change it between two steps.
+struct BodyShot {
+  b2Vec2 position{};
+  float angle = 0;
+  b2Vec2 velocity{};
+  float spin = 0;
+  float sleepTime = 0;
+  bool awake = false;
+  float linearDamping = 0;
+  float angularDamping = 0;
+  b2BodyType type = b2_staticBody;
+  float mass = 0;
+};
 
-  BareLevel(b2World& game, const vehicle::TruckTrailer& rig) {
-    std::vector<b2Body*> order;
-    for (b2Body* b = game.GetBodyList(); b; b = b->GetNext()) order.push_back(b);
-    // Box2D lists the newest first: make them in the order the game did.
-    std::reverse(order.begin(), order.end());
-    std::unordered_map<const b2Body*, b2Body*> copy;
-    std::vector<b2Fixture*> gameFixtures;
-    for (b2Body* g : order) {
-      b2BodyDef d;
-      d.type = g->GetType();
-      d.position = g->GetPosition();
-      d.angle = g->GetAngle();
-      d.linearVelocity = g->GetLinearVelocity();
-      d.angularVelocity = g->GetAngularVelocity();
-      d.linearDamping = g->GetLinearDamping();
-      d.angularDamping = g->GetAngularDamping();
-      d.allowSleep = g->IsSleepingAllowed();
-      d.awake = g->IsAwake();
-      d.fixedRotation = g->IsFixedRotation();
-      d.bullet = g->IsBullet();
-      d.enabled = g->IsEnabled();
-      d.gravityScale = g->GetGravityScale();
-      b2Body* b = world.CreateBody(&d);
-      std::vector<b2Fixture*> fixtures;
-      for (b2Fixture* f = g->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
-      std::reverse(fixtures.begin(), fixtures.end());
-      for (b2Fixture* f : fixtures) {
-        b2FixtureDef fd;
-        fd.shape = f->GetShape();
-        fd.density = f->GetDensity();
-        fd.friction = f->GetFriction();
-        fd.restitution = f->GetRestitution();
-        fd.isSensor = f->IsSensor();
-        fd.filter = f->GetFilterData();
-        fd.userData.pointer = gameFixtures.size();
-        gameFixtures.push_back(f);
-        b->CreateFixture(&fd);
-      }
-      if (d.type == b2_dynamicBody) {
-        b2MassData mass;
-        g->GetMassData(&mass);
-        b->SetMassData(&mass);
-      }
-      copy[g] = b;
+bool same(b2Vec2 a, b2Vec2 b) { return a.x == b.x && a.y == b.y; }
+
+BodyShot shoot(const b2Body* b) {
+  BodyShot s;
+  s.position = b->GetPosition();
+  s.angle = b->GetAngle();
+  s.velocity = b->GetLinearVelocity();
+  s.spin = b->GetAngularVelocity();
+  s.sleepTime = b->*sleepTimeMember();
+  s.awake = b->IsAwake();
+  s.linearDamping = b->GetLinearDamping();
+  s.angularDamping = b->GetAngularDamping();
+  s.type = b->GetType();
+  s.mass = b->GetMass();
+  return s;
+}
+
+std::vector<FixtureRule> rulesOf(b2Body* b) {
+  std::vector<FixtureRule> out;
+  for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+    const auto* slot = reinterpret_cast<const engine::CollisionObject2D::ShapeSlot*>(f->GetUserData().pointer);
+    FixtureRule r;
+    r.layer = slot->layer;
+    r.mask = slot->mask;
+    if (slot->owner->isArea())
+      r.kind = static_cast<const engine::Area2D*>(slot->owner)->monitoring() ? FixtureRule::MONITORING : FixtureRule::QUIET;
+    out.push_back(r);
+  }
+  return out;
+}
+
+// Every Box2D body of the level's objects, bodies then areas in the order they entered: the order
+// the game moves them in before a step.
+std::vector<b2Body*> objectsOf(engine::PhysicsWorld& world) {
+  std::vector<b2Body*> out;
+  world.forEachObject([&](engine::CollisionObject2D* o) {
+    if (o->b2body()) out.push_back(o->b2body());
+  });
+  return out;
+}
+
+// What the game changed in one body since the last step, found right before the next one.
+struct Edit {
+  uint32_t object = 0;
+  bool moved = false;
+  bool sped = false;
+  bool damped = false;
+  bool refiltered = false;
+  BodyShot to;
+  std::vector<FixtureRule> rules;
+};
+
+// A pin the game made between two steps (a joint waits for both its bodies to be in the world).
+struct NewJoint {
+  uint32_t a = 0;
+  uint32_t b = 0;
+  b2RevoluteJointDef def;
+};
+
+// Everything the game did to the world before one step: joints first (the world makes waiting
+// joints before anything else), then the bodies' edits.
+struct StepEdits {
+  std::vector<NewJoint> joints;
+  std::vector<Edit> edits;
+};
+
+// Watches a game run step by step: before each Box2D step it notes what changed in each body since
+// the last step (the game's hooks, impulses, riding areas, layer changes), after each the contacts.
+// What the game did between steps it did through these calls, so the bare world can repeat them.
+struct Recording {
+  std::vector<StepEdits> steps;
+  std::vector<int> contacts;
+  std::vector<BodyShot> final;
+  // With VARNOCK_BENCH_CHECK set: every body after every step, to find where the bare world parts.
+  std::vector<std::vector<BodyShot>> trail;
+  // The game made or destroyed a body, changed one's type or mass: the bare world cannot follow.
+  bool reshaped = false;
+};
+
+struct Recorder {
+  b2World& world;
+  std::vector<b2Body*> objects;
+  std::vector<BodyShot> last;
+  std::vector<std::vector<FixtureRule>> lastRules;
+  std::unordered_map<const b2Body*, uint32_t> index;
+  int joints = 0;
+  Recording out;
+
+  explicit Recorder(engine::PhysicsWorld& w)
+      : world(w.box2d()), objects(objectsOf(w)), joints(world.GetJointCount()) {
+    for (b2Body* b : objects) {
+      index[b] = static_cast<uint32_t>(index.size());
+      last.push_back(shoot(b));
+      lastRules.push_back(rulesOf(b));
     }
-    bodies = order.size();
-    b2ContactFilter* rule = game.GetContactManager().m_contactFilter;
-    pairs.meets.assign(gameFixtures.size(), std::vector<bool>(gameFixtures.size(), false));
-    for (size_t i = 0; i < gameFixtures.size(); ++i)
-      for (size_t j = 0; j < gameFixtures.size(); ++j)
-        pairs.meets[i][j] = rule->ShouldCollide(gameFixtures[i], gameFixtures[j]);
-    world.SetContactFilter(&pairs);
-    std::vector<b2Joint*> joints;
-    for (b2Joint* j = game.GetJointList(); j; j = j->GetNext()) joints.push_back(j);
-    std::reverse(joints.begin(), joints.end());
-    for (b2Joint* j : joints) {
-      if (j->GetType() != e_revoluteJoint) continue;
-      auto* r = static_cast<b2RevoluteJoint*>(j);
-      b2RevoluteJointDef d;
-      d.bodyA = copy[r->GetBodyA()];
-      d.bodyB = copy[r->GetBodyB()];
-      d.localAnchorA = r->GetLocalAnchorA();
-      d.localAnchorB = r->GetLocalAnchorB();
-      d.referenceAngle = r->GetReferenceAngle();
-      d.collideConnected = r->GetCollideConnected();
-      d.enableLimit = r->IsLimitEnabled();
-      d.lowerAngle = r->GetLowerLimit();
-      d.upperAngle = r->GetUpperLimit();
-      d.enableMotor = r->IsMotorEnabled();
-      d.motorSpeed = r->GetMotorSpeed();
-      d.maxMotorTorque = r->GetMaxMotorTorque();
-      world.CreateJoint(&d);
-    }
-    for (const vehicle::VehicleBackAxle* a : {rig.truckBack(), rig.trailerBack()})
-      if (a && a->b2body() && a->followNode.get() && a->followNode.get()->b2body())
-        axles.push_back({copy[a->b2body()], copy[a->followNode.get()->b2body()]});
-    if (rig.motor()) motor = copy[rig.motor()->b2body()];
-    if (rig._truck.get()) truck = copy[rig._truck.get()->b2body()];
-    // Areas under a body that moves ride on it, as the game's areas follow their nodes.
-    for (b2Body* g : order) {
-      auto* object = reinterpret_cast<engine::CollisionObject2D*>(g->GetUserData().pointer);
-      if (!object || object->isBody()) continue;
-      for (engine::Node* n = object->parent(); n; n = n->parent()) {
-        auto* carrier = dynamic_cast<engine::CollisionObject2D*>(n);
-        if (!carrier || !carrier->isBody() || !carrier->b2body()) continue;
-        if (carrier->b2body()->GetType() == b2_staticBody) break;
-        riders.push_back({copy[g], copy[carrier->b2body()], b2MulT(carrier->b2body()->GetTransform(), g->GetTransform())});
-        break;
-      }
-    }
+    if (objects.size() != static_cast<size_t>(world.GetBodyCount())) out.reshaped = true;
   }
 
-  // One frame: the game's order is the tick (axles, riders, step) and then the frame's impulse.
-  void frame(b2Vec2 impulse) {
-    for (const Axle& a : axles) {
-      b2Vec2 v = a.axle->GetLinearVelocity();
-      const float s = v.Length();
-      const float heading = a.follow->GetAngle();
-      b2Vec2 h(std::cos(heading) * s, std::sin(heading) * s);
-      a.axle->SetLinearVelocity(b2Dot(h, v) > 0 ? h : -h);
+  void before() {
+    if (out.reshaped || objects.size() != static_cast<size_t>(world.GetBodyCount())) {
+      out.reshaped = true;
+      return;
     }
-    for (const Rider& r : riders) {
-      const b2Transform at = b2Mul(r.parent->GetTransform(), r.offset);
-      r.area->SetTransform(at.p, at.q.GetAngle());
+    StepEdits step;
+    // New joints are at the head of Box2D's list, newest first.
+    const int made = world.GetJointCount() - joints;
+    if (made < 0) out.reshaped = true;
+    b2Joint* j = world.GetJointList();
+    for (int k = 0; k < made && j; ++k, j = j->GetNext()) {
+      if (j->GetType() != e_revoluteJoint) {
+        out.reshaped = true;
+        break;
+      }
+      auto* r = static_cast<b2RevoluteJoint*>(j);
+      NewJoint n;
+      n.a = index.at(r->GetBodyA());
+      n.b = index.at(r->GetBodyB());
+      n.def.localAnchorA = r->GetLocalAnchorA();
+      n.def.localAnchorB = r->GetLocalAnchorB();
+      n.def.referenceAngle = r->GetReferenceAngle();
+      n.def.collideConnected = r->GetCollideConnected();
+      n.def.enableLimit = r->IsLimitEnabled();
+      n.def.lowerAngle = r->GetLowerLimit();
+      n.def.upperAngle = r->GetUpperLimit();
+      n.def.enableMotor = r->IsMotorEnabled();
+      n.def.motorSpeed = r->GetMotorSpeed();
+      n.def.maxMotorTorque = r->GetMaxMotorTorque();
+      step.joints.insert(step.joints.begin(), n);
+    }
+    joints = world.GetJointCount();
+    std::vector<Edit>& edits = step.edits;
+    for (uint32_t i = 0; i < objects.size(); ++i) {
+      const BodyShot now = shoot(objects[i]);
+      const BodyShot& was = last[i];
+      Edit e;
+      e.object = i;
+      e.to = now;
+      e.moved = !same(now.position, was.position) || now.angle != was.angle;
+      e.sped = !same(now.velocity, was.velocity) || now.spin != was.spin || now.sleepTime != was.sleepTime ||
+               now.awake != was.awake;
+      e.damped = now.linearDamping != was.linearDamping || now.angularDamping != was.angularDamping;
+      if (now.type != was.type || now.mass != was.mass) out.reshaped = true;
+      std::vector<FixtureRule> rules = rulesOf(objects[i]);
+      if (rules != lastRules[i]) {
+        e.refiltered = true;
+        e.rules = rules;
+        lastRules[i] = std::move(rules);
+      }
+      if (e.moved || e.sped || e.damped || e.refiltered) edits.push_back(std::move(e));
+    }
+    out.steps.push_back(std::move(step));
+  }
+
+  void after() {
+    if (out.reshaped) return;
+    for (size_t i = 0; i < objects.size(); ++i) last[i] = shoot(objects[i]);
+    out.contacts.push_back(world.GetContactCount());
+    if (std::getenv("VARNOCK_BENCH_CHECK")) out.trail.push_back(last);
+  }
+};
+
+// The level's own b2World, taken from a second run of the game at the same start, stepped bare: the
+// game's contact filter gives way to a table of the same rule, its listener to Box2D's empty one,
+// and before each step the recorded edits are made with the plain Box2D calls. Same bodies,
+// fixtures, joints, broad-phase tree and contacts as the game's world, so it walks the same path.
+struct BareWorld final : b2ContactFilter {
+  b2World& world;
+  std::vector<b2Body*> objects;
+  std::vector<FixtureRule> table;
+  std::vector<size_t> firstFixture;
+  b2ContactListener quiet;
+  // What the game's world had, given back before the game tears it down.
+  b2ContactFilter* gameFilter;
+  b2ContactListener* gameListener;
+  std::vector<std::pair<b2Fixture*, uintptr_t>> gameUserData;
+
+  explicit BareWorld(engine::PhysicsWorld& w)
+      : world(w.box2d()),
+        objects(objectsOf(w)),
+        gameFilter(world.GetContactManager().m_contactFilter),
+        gameListener(world.GetContactManager().m_contactListener) {
+    for (b2Body* b : objects) {
+      firstFixture.push_back(table.size());
+      for (const FixtureRule& r : rulesOf(b)) table.push_back(r);
+      size_t i = firstFixture.back();
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext(), ++i) {
+        gameUserData.emplace_back(f, f->GetUserData().pointer);
+        f->GetUserData().pointer = i;
+      }
+    }
+    world.SetContactFilter(this);
+    world.SetContactListener(&quiet);
+  }
+  ~BareWorld() override {
+    for (auto [f, data] : gameUserData) f->GetUserData().pointer = data;
+    world.SetContactFilter(gameFilter);
+    world.SetContactListener(gameListener);
+  }
+  BareWorld(const BareWorld&) = delete;
+  BareWorld& operator=(const BareWorld&) = delete;
+
+  // A pair meets when the layers meet, unless one side is an area that does not monitor and the
+  // other is not an area that does.
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+    const FixtureRule& a = table[fa->GetUserData().pointer];
+    const FixtureRule& b = table[fb->GetUserData().pointer];
+    if (!engine::layersMeet(a.layer, a.mask, b.layer, b.mask)) return false;
+    return (a.kind != FixtureRule::QUIET || b.kind == FixtureRule::MONITORING) &&
+           (b.kind != FixtureRule::QUIET || a.kind == FixtureRule::MONITORING);
+  }
+
+  // One step: the game's layer changes first (they come from its signals and frame updates), then
+  // the moves, in its order, the velocities, then the Box2D step.
+  void step(const StepEdits& step) {
+    for (const NewJoint& n : step.joints) {
+      b2RevoluteJointDef d = n.def;
+      d.bodyA = objects[n.a];
+      d.bodyB = objects[n.b];
+      world.CreateJoint(&d);
+    }
+    const std::vector<Edit>& edits = step.edits;
+    for (const Edit& e : edits) {
+      if (!e.refiltered) continue;
+      std::copy(e.rules.begin(), e.rules.end(), table.begin() + static_cast<std::ptrdiff_t>(firstFixture[e.object]));
+      for (b2Fixture* f = objects[e.object]->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    }
+    for (const Edit& e : edits) {
+      b2Body* b = objects[e.object];
+      if (e.moved) b->SetTransform(e.to.position, e.to.angle);
+      if (e.damped) {
+        b->SetLinearDamping(e.to.linearDamping);
+        b->SetAngularDamping(e.to.angularDamping);
+      }
+      if (e.sped) {
+        if (b->IsAwake() != e.to.awake) b->SetAwake(e.to.awake);
+        b->SetLinearVelocity(e.to.velocity);
+        b->SetAngularVelocity(e.to.spin);
+        b->*sleepTimeMember() = e.to.sleepTime;
+      }
     }
     world.Step(static_cast<float>(FRAME), engine::PhysicsWorld::VELOCITY_ITERATIONS,
                engine::PhysicsWorld::POSITION_ITERATIONS);
-    if (motor) motor->ApplyLinearImpulseToCenter(impulse, true);
   }
 };
 
@@ -357,75 +498,129 @@ struct ShippedLevel {
   int index = 0;
 };
 
-// One round on a level: the game plays the solution script from the frame the level's popup is
-// gone until a second after the park, then two copies of the world taken at that start step the
-// same number of frames with the impulses the game's motor gave: one with Box2D's step timers off,
-// as the game runs it, and one with them on, as stock Box2D runs.
-struct Round {
-  double gameSeconds = 0;
-  double bareSeconds = 0;
-  double stockSeconds = 0;
-  long frames = 0;
-  size_t bodies = 0;
-  bool parked = false;
-  // Contacts per frame in each world, and how far apart the two tractors ended, in px: the
-  // bare copy must do the same work along the same path.
-  double gameContacts = 0;
-  double bareContacts = 0;
-  double pathGap = 0;
+constexpr long MAX_FRAMES = 60L * 700;
+
+// A run of the level up to its start: the first frame the game runs unpaused with a rig (the
+// level's popup is gone).
+struct StartedRun {
+  testing_support::LevelRun run;
+  app::InputScriptPlayer player;
+  vehicle::TruckTrailer* rig = nullptr;
+
+  StartedRun(const ShippedLevel& level, const app::InputScript& script)
+      : run(level.pack, level.index), player(script.events) {
+    while (run.frame() < MAX_FRAMES && !(run.truck() && !run.harness().tree().paused()))
+      run.step(player.eventsFor(static_cast<uint64_t>(run.frame())));
+    vehicle::Truck* truck = run.truck();
+    rig = truck ? dynamic_cast<vehicle::TruckTrailer*>(truck->parent()) : nullptr;
+  }
+  engine::PhysicsWorld& physics() { return run.harness().tree().physics(); }
+  bool finished() {
+    return run.frame() >= MAX_FRAMES ||
+           (run.parkFrame() >= 0 && run.frame() > run.parkFrame() + testing_support::LevelRun::FRAMES_AFTER_PARK);
+  }
 };
 
-Round playRound(const ShippedLevel& level, const app::InputScript& script) {
-  Round out;
-  testing_support::LevelRun run(level.pack, level.index);
-  app::InputScriptPlayer player(script.events);
-  constexpr long MAX_FRAMES = 60L * 700;
-  // Up to the first frame the game runs unpaused with a rig: the level's popup is gone.
-  while (run.frame() < MAX_FRAMES && !(run.truck() && !run.harness().tree().paused()))
-    run.step(player.eventsFor(static_cast<uint64_t>(run.frame())));
-  vehicle::Truck* truck = run.truck();
-  auto* rig = truck ? dynamic_cast<vehicle::TruckTrailer*>(truck->parent()) : nullptr;
-  if (!rig || !rig->motor()) return out;
-  BareLevel bare(run.harness().tree().physics().box2d(), *rig);
-  BareLevel stock(run.harness().tree().physics().box2d(), *rig);
-  out.bodies = bare.bodies;
-  std::vector<b2Vec2> impulses;
-  impulses.reserve(20000);
-  const vehicle::Motor* motor = rig->motor();
+// The game's run with the recorder watching, untimed: from the start until a second after the park.
+Recording record(const ShippedLevel& level, const app::InputScript& script, long& frames, bool& parked) {
+  StartedRun s(level, script);
+  frames = 0;
+  parked = false;
+  if (!s.rig) return {};
+  Recorder rec(s.physics());
+  s.physics().setStepWatcher([&rec](bool before) { before ? rec.before() : rec.after(); });
+  while (!s.finished()) {
+    s.run.step(s.player.eventsFor(static_cast<uint64_t>(s.run.frame())));
+    ++frames;
+  }
+  s.physics().setStepWatcher({});
+  parked = s.run.parkFrame() >= 0;
+  if (!rec.out.reshaped)
+    for (b2Body* b : rec.objects) rec.out.final.push_back(shoot(b));
+  return std::move(rec.out);
+}
+
+// CPU time of this thread, in seconds: on a machine shared with other work a preempted frame
+// would otherwise count the others' time (a scheduler tick, 4 ms, in a 10 µs frame). The game's
+// replay writer thread is not counted; it does its work off the frame.
+double threadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The game's frames themselves, apart, so that a profiler can count them alone
+// (valgrind --tool=callgrind --toggle-collect='*playFrames*').
+// Returns the longest frame, in seconds (a clock read per frame, a fraction of a percent of one).
+[[gnu::noinline]] double playFrames(StartedRun& s, const std::vector<std::vector<engine::InputEvent>>& events) {
+  double longest = 0;
+  const bool name = std::getenv("VARNOCK_BENCH_CHECK") != nullptr;
+  double last = threadSeconds();
+  for (const auto& e : events) {
+    s.run.step(e);
+    const double now = threadSeconds();
+    const double took = now - last;
+    if (name && took > 0.0005)
+      std::fprintf(stderr, "frame %ld took %.2f ms\n", s.run.frame() - 1, took * 1000.0);
+    longest = std::max(longest, took);
+    last = now;
+  }
+  return longest;
+}
+
+// The game's frames from the start until a second after the park, timed; the script's events are
+// read before the clock starts.
+double timeGame(const ShippedLevel& level, const app::InputScript& script, long frames, double& longest) {
+  StartedRun s(level, script);
   std::vector<std::vector<engine::InputEvent>> events;
-  // The script's events are read before the clock starts.
-  const long start = run.frame();
-  for (long f = start; f < MAX_FRAMES; ++f) events.push_back(player.eventsFor(static_cast<uint64_t>(f)));
-  const auto t0 = std::chrono::steady_clock::now();
-  long k = 0;
-  for (; start + k < MAX_FRAMES; ++k) {
-    if (run.parkFrame() >= 0 && run.frame() > run.parkFrame() + testing_support::LevelRun::FRAMES_AFTER_PARK) break;
-    run.step(events[static_cast<size_t>(k)]);
-    out.gameContacts += run.harness().tree().physics().box2d().GetContactCount();
-    impulses.push_back(engine::physics::toMetres(
-        vehicle::Motor::frameImpulse(motor->targetAngle, motor->targetThrust, rig->rotation, FRAME)));
+  const long start = s.run.frame();
+  for (long k = 0; k < frames; ++k) events.push_back(s.player.eventsFor(static_cast<uint64_t>(start + k)));
+  const double t0 = threadSeconds();
+  longest = playFrames(s, events);
+  return threadSeconds() - t0;
+}
+
+// The bare world from the same start along the recorded steps, timed; with `contacts`, the
+// contacts after each step are added up (untimed runs only) and the largest distance of a body
+// from where the game left it, in px, is returned in `gap`.
+double timeBare(const ShippedLevel& level, const app::InputScript& script, const Recording& rec, bool stock,
+                double* contacts = nullptr, double* gap = nullptr) {
+  StartedRun s(level, script);
+  BareWorld bare(s.physics());
+  engine::PhysicsWorld::setBox2dTimers(stock);
+  double seconds = 0;
+  if (contacts) {
+    bool parted = false;
+    for (size_t k = 0; k < rec.steps.size(); ++k) {
+      bare.step(rec.steps[k]);
+      *contacts += bare.world.GetContactCount();
+      if (parted || k >= rec.trail.size()) continue;
+      for (size_t i = 0; i < bare.objects.size(); ++i) {
+        const BodyShot now = shoot(bare.objects[i]);
+        const BodyShot& want = rec.trail[k][i];
+        if (same(now.position, want.position) && now.angle == want.angle && same(now.velocity, want.velocity) &&
+            now.awake == want.awake && bare.world.GetContactCount() == rec.contacts[k])
+          continue;
+        std::fprintf(stderr, "parted at step %zu, object %zu: pos %.9g,%.9g want %.9g,%.9g; v %.9g,%.9g want %.9g,%.9g; angle %.9g want %.9g spin %.9g want %.9g; awake %d want %d; contacts %d want %d; edits %zu\n", k, i,
+                     now.position.x, now.position.y, want.position.x, want.position.y, now.velocity.x, now.velocity.y, want.velocity.x, want.velocity.y, now.angle, want.angle, now.spin, want.spin, now.awake, want.awake, bare.world.GetContactCount(),
+                     rec.contacts[k], rec.steps[k].edits.size());
+        for (const Edit& e : rec.steps[k].edits) std::fprintf(stderr, "  edit %u moved %d sped %d damped %d refiltered %d\n", e.object, e.moved, e.sped, e.damped, e.refiltered);
+        parted = true;
+        break;
+      }
+    }
+  } else {
+    const double t0 = threadSeconds();
+    for (const auto& edits : rec.steps) bare.step(edits);
+    seconds = threadSeconds() - t0;
   }
-  out.gameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  out.frames = k;
-  out.parked = run.parkFrame() >= 0;
-  const auto b0 = std::chrono::steady_clock::now();
-  for (const b2Vec2& i : impulses) {
-    bare.frame(i);
-    out.bareContacts += bare.world.GetContactCount();
-  }
-  out.bareSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
-  // Stock Box2D, with its step timers reading the clock.
-  engine::PhysicsWorld::setBox2dTimers(true);
-  const auto s0 = std::chrono::steady_clock::now();
-  for (const b2Vec2& i : impulses) stock.frame(i);
-  out.stockSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s0).count();
   engine::PhysicsWorld::setBox2dTimers(false);
-  out.gameContacts /= static_cast<double>(std::max<long>(k, 1));
-  out.bareContacts /= static_cast<double>(std::max<long>(k, 1));
-  vehicle::Truck* now = run.truck();
-  if (bare.truck && now && now->b2body())
-    out.pathGap = engine::physics::toPixels((bare.truck->GetPosition() - now->b2body()->GetPosition()).Length());
-  return out;
+  if (gap) {
+    *gap = 0;
+    for (size_t i = 0; i < bare.objects.size() && i < rec.final.size(); ++i)
+      *gap = std::max<double>(*gap, engine::physics::toPixels((bare.objects[i]->GetPosition() - rec.final[i].position).Length()));
+  }
+  return seconds;
 }
 
 double median(std::vector<double> v) {
@@ -433,9 +628,30 @@ double median(std::vector<double> v) {
   return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-// Every shipped level, five rounds each; the figures are the rounds' medians. ratio is the game's
-// frame over the bare world's (both without Box2D's step timers), ratio_stock over stock Box2D's;
-// contacts_* and gap_px show that the copy did the same work along the same path.
+// Each level's median ratio and frames per second, for the summary after the last level.
+struct LevelFigures {
+  std::string name;
+  double ratio = 0;
+  double gameFps = 0;
+  size_t bodies = 0;
+};
+std::vector<LevelFigures>& allFigures() {
+  static std::vector<LevelFigures> figures;
+  return figures;
+}
+
+// Rounds a level, five unless VARNOCK_BENCH_ROUNDS says otherwise (one, under a profiler).
+int rounds() {
+  const char* v = std::getenv("VARNOCK_BENCH_ROUNDS");
+  const int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 5;
+}
+
+// Every shipped level: one recorded run, then five rounds of the game, the bare world and stock
+// Box2D in turn; the figures are the rounds' medians. ratio is the game's frame over the bare
+// world's (both without Box2D's step timers), ratio_stock over stock Box2D's; contacts_* per step
+// and gap_px (how far any body of the bare world ended from the game's) show that both did the same
+// work along the same path.
 void BM_ShippedLevel(benchmark::State& state, ShippedLevel level) {
   engine::log::setQuiet(true);
   const std::string file =
@@ -445,36 +661,71 @@ void BM_ShippedLevel(benchmark::State& state, ShippedLevel level) {
     state.SkipWithError(("no solution script: " + file).c_str());
     return;
   }
-  std::vector<double> ratios, stockRatios, gameFps, bareFps, gameContacts, bareContacts, gaps;
-  Round last;
+  long frames = 0;
+  bool parked = false;
+  const Recording rec = record(level, script, frames, parked);
+  if (frames == 0 || rec.steps.empty()) {
+    state.SkipWithError("the level did not start");
+    return;
+  }
+  if (rec.reshaped) {
+    state.SkipWithError("the game made or removed a body during the run; the bare world cannot follow");
+    return;
+  }
+  double bareContacts = 0, gap = 0;
+  timeBare(level, script, rec, false, &bareContacts, &gap);
+  double gameContacts = 0;
+  for (int c : rec.contacts) gameContacts += c;
+  const double steps = static_cast<double>(rec.steps.size());
+  std::vector<double> ratios, stockRatios, gameFps, bareFps, longestFrames;
+  double lastGame = 0;
   for (auto _ : state) {
-    for (int round = 0; round < 5; ++round) {
-      last = playRound(level, script);
-      if (last.frames == 0 || last.bareSeconds <= 0) {
-        state.SkipWithError("the level did not start");
-        return;
-      }
-      ratios.push_back(last.gameSeconds / last.bareSeconds);
-      stockRatios.push_back(last.gameSeconds / last.stockSeconds);
-      gameFps.push_back(last.frames / last.gameSeconds);
-      bareFps.push_back(last.frames / last.bareSeconds);
-      gameContacts.push_back(last.gameContacts);
-      bareContacts.push_back(last.bareContacts);
-      gaps.push_back(last.pathGap);
+    for (int round = 0; round < rounds(); ++round) {
+      double longest = 0;
+      const double game = timeGame(level, script, frames, longest);
+      longestFrames.push_back(longest);
+      const double bare = timeBare(level, script, rec, false);
+      const double stock = timeBare(level, script, rec, true);
+      ratios.push_back(game / bare);
+      stockRatios.push_back(game / stock);
+      gameFps.push_back(frames / game);
+      bareFps.push_back(frames / bare);
+      lastGame = game;
     }
-    state.SetIterationTime(last.gameSeconds);
+    state.SetIterationTime(lastGame);
   }
   state.counters["ratio"] = median(ratios);
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
   state.counters["ratio_stock"] = median(stockRatios);
   state.counters["game_fps"] = median(gameFps);
   state.counters["bare_fps"] = median(bareFps);
-  state.counters["frames"] = static_cast<double>(last.frames);
-  state.counters["contacts_game"] = median(gameContacts);
-  state.counters["contacts_bare"] = median(bareContacts);
-  state.counters["gap_px"] = median(gaps);
-  state.counters["bodies"] = static_cast<double>(last.bodies);
-  state.counters["parked"] = last.parked ? 1 : 0;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["longest_frame_ms"] = median(longestFrames) * 1000.0;
+  state.counters["steps"] = steps;
+  state.counters["contacts_game"] = gameContacts / steps;
+  state.counters["contacts_bare"] = bareContacts / steps;
+  state.counters["gap_px"] = gap;
+  state.counters["bodies"] = static_cast<double>(rec.final.size());
+  state.counters["parked"] = parked ? 1 : 0;
+  allFigures().push_back({level.pack + "/level" + std::to_string(level.index), median(ratios), median(gameFps),
+                          rec.final.size()});
+}
+
+// One line after the levels: the median and the worst ratio, the slowest level and the heaviest.
+void printSummary() {
+  const auto& f = allFigures();
+  if (f.empty()) return;
+  std::vector<double> ratios;
+  for (const auto& l : f) ratios.push_back(l.ratio);
+  const auto worst = std::max_element(f.begin(), f.end(), [](auto& a, auto& b) { return a.ratio < b.ratio; });
+  const auto slowest = std::min_element(f.begin(), f.end(), [](auto& a, auto& b) { return a.gameFps < b.gameFps; });
+  const auto heaviest = std::max_element(f.begin(), f.end(), [](auto& a, auto& b) { return a.bodies < b.bodies; });
+  const size_t over = static_cast<size_t>(std::count_if(f.begin(), f.end(), [](auto& l) { return l.ratio > 1.3; }));
+  std::printf(
+      "Summary of %zu levels: ratio median %.2f, worst %.2f (%s), %zu over 1.3; slowest %.0f frames/s (%s); "
+      "heaviest %s (%zu bodies) %.0f frames/s\n",
+      f.size(), median(ratios), worst->ratio, worst->name.c_str(), over, slowest->gameFps, slowest->name.c_str(),
+      heaviest->name.c_str(), heaviest->bodies, heaviest->gameFps);
 }
 
 void registerShippedLevels() {
@@ -498,6 +749,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
+  printSummary();
   benchmark::Shutdown();
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <SDL_keycode.h>
 
@@ -71,7 +72,8 @@ std::string levelFilePath(const std::string& pack, int index) {
 bool flagSetting(const char* key, bool fallback) {
   auto* g = global();
   if (!g) return fallback;
-  const state::SaveValue v = g->get_save_var(key, fallback);
+  // Read every frame: a look at the stored value, no copy of it.
+  const state::SaveValue& v = g->savegame.get_save_var(key);
   return v.is_boolean() ? v.get<bool>() : fallback;
 }
 
@@ -161,9 +163,26 @@ std::string replayText(const Replay& r) {
   out += json{{"ghost", vehicle::ghostTrackToJson(r.ghost)}}.dump() + "\n";
   size_t next = 0;
   const engine::InputEvent* previous = nullptr;
+  // Nearly every frame has the same length: its line is made once, then only the frame number
+  // changes (the text is dtLine's, byte for byte).
+  double lastDt = 0.0;
+  std::string dtHead, dtTail;
+  auto dt = r.frameDt.begin();
   for (uint64_t f = 0; f < r.frames; ++f) {
-    auto dt = r.frameDt.find(f);
-    if (dt != r.frameDt.end()) out += dtLine(f, dt->second) + "\n";
+    while (dt != r.frameDt.end() && dt->first < f) ++dt;
+    if (dt != r.frameDt.end() && dt->first == f) {
+      if (dtHead.empty() || std::memcmp(&lastDt, &dt->second, sizeof lastDt) != 0) {
+        lastDt = dt->second;
+        const std::string sample = dtLine(0, lastDt);
+        const size_t cut = sample.find('0');
+        dtHead = sample.substr(0, cut);
+        dtTail = sample.substr(cut + 1);
+      }
+      out += dtHead;
+      out += std::to_string(f);
+      out += dtTail;
+      out += '\n';
+    }
     for (; next < r.events.size() && r.events[next].frame == f; ++next) {
       const engine::InputEvent& e = r.events[next].event;
       if (auto line = scriptLine(f, e, previous)) out += *line + "\n";
@@ -256,6 +275,8 @@ ParsedReplay loadSolution(const std::string& pack, int index) {
 Replays::Replays() : engine::Node("replays") { pauseMode = engine::PauseMode::Always; }
 
 Replays::~Replays() {
+  writer_.wait();
+  logWrites();
   if (auto* t = tree()) t->setFrameObserver({});
   if (game::Game* g = game()) g->replayAvailable = nullptr;
 }
@@ -299,6 +320,7 @@ void Replays::ready() {
           return lastRun_ && lastRun_->pack == pack && lastRun_->index == index;
         case game::Game::ReplayKind::Best: {
           // The header and the level file's digest say it: no need to read the whole run.
+          writer_.wait();
           const std::string path = state::replayPath(pack, index);
           if (path.empty() || !engine::files::exists(path)) return false;
           const auto summary = state::readReplaySummary(path);
@@ -313,6 +335,7 @@ void Replays::ready() {
 }
 
 std::optional<Replay> Replays::bestRun(const std::string& pack, int index) const {
+  writer_.wait();
   const std::string path = state::replayPath(pack, index);
   if (path.empty() || !engine::files::exists(path)) return std::nullopt;
   ParsedReplay p = loadReplayFile(path);
@@ -411,15 +434,22 @@ void Replays::keepRecording() {
   lastRun_ = r;
   const std::string path = state::replayPath(r.pack, r.index);
   if (path.empty()) return;
+  // The stored best is the one on disk once the writes handed over earlier are done.
+  writer_.wait();
   const std::optional<state::ReplaySummary> stored = state::readReplaySummary(path);
   // A replay of another version of the level is no rival.
   const bool rival = stored && stored->levelHash == r.levelHash;
   if (!state::betterRun(r.stars, r.score, rival ? stored : std::nullopt)) return;
-  const state::SaveError e = state::writeReplayFile(path, replayText(r));
-  if (e != state::SaveError::None)
-    engine::log::line(std::string("replay cannot be written: ") + path + " (" + state::saveErrorText(e) + ")");
-  else
-    engine::log::line("best run kept as a replay: " + path);
+  writer_.submit(path, [run = std::move(r)] { return replayText(run); });
+}
+
+void Replays::logWrites() {
+  for (const auto& [path, e] : writer_.takeResults()) {
+    if (e != state::SaveError::None)
+      engine::log::line(std::string("replay cannot be written: ") + path + " (" + state::saveErrorText(e) + ")");
+    else
+      engine::log::line("best run kept as a replay: " + path);
+  }
 }
 
 void Replays::applySettings(const nlohmann::json& settings) {
@@ -688,6 +718,7 @@ void Replays::updateAids() {
 }
 
 void Replays::process(double) {
+  if (writer_.hasResults()) logWrites();
   engine::SceneTree* t = tree();
   game::Game* g = game();
   if (!t || !g) return;

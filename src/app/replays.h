@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/input_script.h"
+#include "app/replay_writer.h"
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/weak.h"
@@ -114,6 +115,8 @@ class Replays : public engine::Node {
   std::optional<Replay> recordingSoFar() const;
   // The last run that parked in this program, as recorded.
   const std::optional<Replay>& lastRun() const { return lastRun_; }
+  // Returns once the kept replays handed to the writer thread are on disk.
+  void waitForWrites() const { writer_.wait(); }
   // The stored best run of a level when its level file is unchanged (a broken file is logged).
   std::optional<Replay> bestRun(const std::string& pack, int index) const;
 
@@ -189,12 +192,16 @@ class Replays : public engine::Node {
   // Plays on through the frames before the shown run, a share of them per drawn frame.
   void skipToShownRun(engine::SceneTree& tree);
   void runReplayFrame(engine::SceneTree& tree);
+  // Logs the replay writes finished since the last call.
+  void logWrites();
   void startReplayFrame(long pos);
   void applySettings(const nlohmann::json& settings);
   void updateAids();
   void buildOverlay();
   void updateOverlay();
 
+  // Readers of the kept replays wait for it first, so they never see a file half a run old.
+  mutable ReplayWriter writer_;
   std::optional<Recording> rec_;
   std::optional<Replay> lastRun_;
   std::optional<Player> player_;

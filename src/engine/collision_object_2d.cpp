@@ -217,14 +217,27 @@ void CollisionObject2D::refreshSurface() {
 }
 
 const Transform2D& CollisionObject2D::parentGlobal() {
-  if (chain_.empty() || !ancestorsMoved()) return parentCache_;
-  Transform2D t = chain_.back()->transform();
-  for (size_t i = chain_.size() - 1; i-- > 0;) t = t * chain_[i]->transform();
-  parentCache_ = t;
-  parentCos_ = std::cos(t.rotation);
-  parentSin_ = std::sin(t.rotation);
-  for (size_t i = 0; i < chain_.size(); ++i)
+  if (chain_.empty()) return parentCache_;
+  // The outermost ancestor that moved: the products of those above it still stand, so only the
+  // rest of the chain is multiplied again (an area riding on the tractor redoes one product, not
+  // one per ancestor). Same products in the same order, so the same numbers.
+  size_t top = chain_.size();
+  for (size_t i = chain_.size(); i-- > 0;) {
+    const Node2D* n = chain_[i];
+    const Snap& s = chainSnap_[i];
+    if (n->position != s.position || n->rotation != s.rotation || n->scale != s.scale) {
+      top = i;
+      break;
+    }
+  }
+  if (top == chain_.size()) return parentCache_;
+  for (size_t i = top + 1; i-- > 0;) {
+    partial_[i] = i + 1 == chain_.size() ? chain_[i]->transform() : partial_[i + 1] * chain_[i]->transform();
     chainSnap_[i] = {chain_[i]->position, chain_[i]->rotation, chain_[i]->scale};
+  }
+  parentCache_ = partial_[0];
+  parentCos_ = std::cos(parentCache_.rotation);
+  parentSin_ = std::sin(parentCache_.rotation);
   return parentCache_;
 }
 
@@ -336,6 +349,7 @@ void CollisionObject2D::enterTree() {
   for (Node2D* p = parent2D(); p; p = p->parent2D()) chain_.push_back(p);
   // A snapshot that matches nothing, so that the first parentGlobal() works it out.
   chainSnap_.assign(chain_.size(), Snap{{NAN, NAN}, NAN, {NAN, NAN}});
+  partial_.assign(chain_.size(), Transform2D{});
   parentCache_ = {};
   parentCos_ = 1.0;
   parentSin_ = 0.0;

@@ -189,6 +189,8 @@ class CollisionObject2D : public Node2D {
   bool leaving_ = false;
   // The ancestors' transforms when parentCache_ was worked out.
   std::vector<Snap> chainSnap_;
+  // partial_[i]: the product of the ancestors' transforms from the outermost down to chain_[i].
+  std::vector<Transform2D> partial_;
   Transform2D parentCache_{};
   double parentCos_ = 1.0;
   double parentSin_ = 0.0;

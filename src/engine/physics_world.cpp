@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/area_2d.h"
 #include "engine/log.h"
@@ -172,6 +173,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   std::vector<Notice> notices;
   // Contacts that began in this step, to add the solver's impulse to their event.
   std::vector<std::pair<b2Contact*, size_t>> began;
+  std::function<void(bool)> watcher;
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
@@ -286,8 +288,10 @@ void PhysicsWorld::step(double dt) {
   for (size_t i = 0; i < im.areas.size(); ++i)
     if (Area2D* a = im.areas[i]) a->follow();
 
+  if (im.watcher) im.watcher(true);
   im.world.Step(static_cast<float>(dt), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   ++steps_;
+  if (im.watcher) im.watcher(false);
 
   for (size_t i = 0; i < im.movers.size(); ++i)
     if (PhysicsBody2D* b = im.movers[i]) b->afterStep();
@@ -418,6 +422,8 @@ uint64_t PhysicsWorld::stateHash() const {
   }
   return h;
 }
+
+void PhysicsWorld::setStepWatcher(std::function<void(bool before)> watcher) { impl_->watcher = std::move(watcher); }
 
 void PhysicsWorld::setBox2dTimers(bool on) { g_box2dTimers = on; }
 bool PhysicsWorld::box2dTimers() { return g_box2dTimers; }

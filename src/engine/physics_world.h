@@ -73,6 +73,10 @@ class PhysicsWorld {
   static void setBox2dTimers(bool on);
   static bool box2dTimers();
 
+  // Runs right before (true) and right after (false) every Box2D step. Empty in the game; a
+  // benchmark sets it to see what the game changes in the world between steps.
+  void setStepWatcher(std::function<void(bool before)> watcher);
+
   // Physics-layer interface below; game code has no use for it.
   b2World& box2d();
   void addBody(PhysicsBody2D* body);

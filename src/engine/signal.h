@@ -42,12 +42,12 @@ class Signal {
   void disconnect(int id) {
     for (auto& c : connections_)
       if (c->id == id) c->alive = false;
-    prune();
+    if (emitting_ == 0) prune();
   }
 
   void disconnectAll() {
     for (auto& c : connections_) c->alive = false;
-    connections_.clear();
+    if (emitting_ == 0) connections_.clear();
   }
 
   bool isConnected(int id) const {
@@ -65,9 +65,14 @@ class Signal {
   }
 
   void emit(Args... args) {
-    // Snapshot: listeners may connect or disconnect while we run.
-    auto snapshot = connections_;
-    for (auto& c : snapshot) {
+    // Listeners may connect or disconnect while we run: those connected now run, in order, and
+    // the list drops nobody until the outermost emit is over, so no copy of it is needed (a
+    // copy cost an allocation per announcement, several per frame).
+    const size_t count = connections_.size();
+    ++emitting_;
+    for (size_t i = 0; i < count && i < connections_.size(); ++i) {
+      // The list may grow and move while a listener runs; the connection itself stays put.
+      Connection* c = connections_[i].get();
       if (!c->alive) continue;
       if (c->ownerGone()) {
         c->alive = false;
@@ -75,7 +80,7 @@ class Signal {
       }
       if (c->flags & CONNECT_ONESHOT) c->alive = false;
       if (c->flags & CONNECT_DEFERRED) {
-        callDeferred([c, tup = std::make_tuple(args...)]() mutable {
+        callDeferred([c = connections_[i], tup = std::make_tuple(args...)]() mutable {
           if (c->ownerGone()) return;
           std::apply(c->fn, tup);
         });
@@ -83,7 +88,7 @@ class Signal {
         c->fn(args...);
       }
     }
-    prune();
+    if (--emitting_ == 0) prune();
   }
 
  private:
@@ -102,6 +107,8 @@ class Signal {
   }
 
   std::vector<std::shared_ptr<Connection>> connections_;
+  // Emits running now (a listener may announce again): while any runs, nothing is erased.
+  int emitting_ = 0;
   int nextId_ = 1;
 };
 

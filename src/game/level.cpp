@@ -40,8 +40,15 @@ void Level::makeProp(engine::PhysicsBody2D* body) {
   prop->initRequired = true;
   std::erase_if(props_, [&](const PropEntry& e) { return !e.node || e.node.get() == body; });
   props_.push_back({engine::Weak<engine::Node>(body), prop});
+  armProp(body, prop);
+}
+
+void Level::armProp(engine::PhysicsBody2D* body, const std::shared_ptr<Prop>& prop) {
+  hooksArmed_ = true;
   // Capture and return run inside the body's own pre-step hook, so the physics state and the
-  // node stay in step; velocities are left alone.
+  // node stay in step; velocities are left alone. The hook is there only while it has work:
+  // physicsProcess takes it off once done (a level of a hundred cones ran a hundred idle hooks
+  // every step), and a reset puts it back.
   body->setPreStep([prop, body](engine::BodyState& state) {
     if (prop->initRequired) {
       prop->initRequired = false;
@@ -56,6 +63,20 @@ void Level::makeProp(engine::PhysicsBody2D* body) {
       prop->updateRequired = false;
     }
   });
+}
+
+void Level::physicsProcess(double) {
+  if (!hooksArmed_) return;
+  // Before this tick's step: the hooks whose capture or return ran in an earlier step go.
+  hooksArmed_ = false;
+  for (const PropEntry& e : props_) {
+    auto* body = dynamic_cast<engine::PhysicsBody2D*>(e.node.get());
+    if (!body || !body->hasPreStep()) continue;
+    if (e.prop->initRequired || e.prop->updateRequired || !e.prop->captured)
+      hooksArmed_ = true;
+    else
+      body->setPreStep({});
+  }
 }
 
 Prop* Level::findProp(const engine::Node* node) const {
@@ -131,7 +152,12 @@ void Level::reset() {
         continue;
       }
       prop->updateRequired = true;
-      if (auto* body = dynamic_cast<engine::PhysicsBody2D*>(child.get())) body->wake();
+      if (auto* body = dynamic_cast<engine::PhysicsBody2D*>(child.get())) {
+        body->wake();
+        if (!body->hasPreStep())
+          for (const PropEntry& e : props_)
+            if (e.node.get() == body) armProp(body, e.prop);
+      }
     }
   }
   addTruck();

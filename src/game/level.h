@@ -76,9 +76,14 @@ class Level : public engine::Node2D, public world::LevelResetSource {
   static int bayWidthFor(int trailerSize);
 
   void ready() override;
+  void physicsProcess(double dt) override;
 
  private:
   Prop* findProp(const engine::Node* node) const;
+  // Gives the body the prop's pre-step hook.
+  void armProp(engine::PhysicsBody2D* body, const std::shared_ptr<Prop>& prop);
+  // Some prop's hook is on and may have finished its work.
+  bool hooksArmed_ = false;
   struct PropEntry {
     engine::Weak<engine::Node> node;
     std::shared_ptr<Prop> prop;

@@ -42,6 +42,10 @@ namespace {
 
 using Box = std::array<engine::Vec2, 4>;
 
+// Px added around a line's bounds before they are trusted to miss the rig, far more than any
+// rounding in the tests below.
+constexpr double BOUNDS_SLACK = 1.0;
+
 double cross(engine::Vec2 a, engine::Vec2 b) { return a.x * b.y - a.y * b.x; }
 
 bool segmentsCross(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Vec2 d) {
@@ -129,6 +133,25 @@ void SkillsTracker::collectMarks() {
   }
 }
 
+void SkillsTracker::updateLine(Mark& m, const engine::Line2D& line) {
+  const engine::Transform2D g = line.globalTransform();
+  const bool same = m.cached && g.origin == m.seen.origin && g.rotation == m.seen.rotation &&
+                    g.scale == m.seen.scale && line.points == m.local;
+  if (same) return;
+  m.cached = true;
+  m.seen = g;
+  m.local = line.points;
+  m.global.clear();
+  m.low = {INFINITY, INFINITY};
+  m.high = {-INFINITY, -INFINITY};
+  for (const engine::Vec2& p : line.points) {
+    const engine::Vec2 q = g.apply(p);
+    m.global.push_back(q);
+    m.low = {std::min(m.low.x, q.x), std::min(m.low.y, q.y)};
+    m.high = {std::max(m.high.x, q.x), std::max(m.high.y, q.y)};
+  }
+}
+
 void SkillsTracker::physicsProcess(double) {
   vehicle::TruckTrailer* r = rig.get();
   vehicle::Truck* truck = r ? r->_truck.get() : nullptr;
@@ -147,6 +170,14 @@ void SkillsTracker::physicsProcess(double) {
   }
 
   const auto boxes = globalBoxes(*r);
+  // The rig's bounds: a line whose bounds, widened by its paint, miss them cannot touch it.
+  engine::Vec2 rigLow{INFINITY, INFINITY}, rigHigh{-INFINITY, -INFINITY};
+  if (boxes)
+    for (const Box& box : *boxes)
+      for (const engine::Vec2& p : box) {
+        rigLow = {std::min(rigLow.x, p.x), std::min(rigLow.y, p.y)};
+        rigHigh = {std::max(rigHigh.x, p.x), std::max(rigHigh.y, p.y)};
+      }
   for (Mark& m : marks_) {
     engine::Node* n = m.node.get();
     if (!n) continue;
@@ -154,8 +185,12 @@ void SkillsTracker::physicsProcess(double) {
     if (m.line) {
       auto* line = static_cast<engine::Line2D*>(n);
       const size_t k = line->points.size();
-      for (size_t i = 0; i + 1 < k + (line->closed ? 1 : 0) && !touching && boxes; ++i) {
-        const engine::Vec2 a = line->toGlobal(line->points[i]), b = line->toGlobal(line->points[(i + 1) % k]);
+      updateLine(m, *line);
+      const double reach = line->width * 0.5 + BOUNDS_SLACK;
+      const bool near = boxes && k > 0 && rigHigh.x >= m.low.x - reach && rigLow.x <= m.high.x + reach &&
+                        rigHigh.y >= m.low.y - reach && rigLow.y <= m.high.y + reach;
+      for (size_t i = 0; near && i + 1 < k + (line->closed ? 1 : 0) && !touching; ++i) {
+        const engine::Vec2 a = m.global[i], b = m.global[(i + 1) % k];
         for (const Box& box : *boxes)
           if (boxTouchesPaint(a, b, line->width, box, m.touching)) touching = true;
       }

@@ -108,8 +108,19 @@ class SkillsTracker : public engine::Node {
     engine::Weak<engine::Node> node;
     bool line = true;
     bool touching = false;
+    // A line's points in global px and their bounds, kept while the line and its transform stay
+    // as they were: the paint does not move, and working them out every step cost more than
+    // the rest of the frame's updates together.
+    bool cached = false;
+    engine::Transform2D seen{};
+    std::vector<engine::Vec2> local;
+    std::vector<engine::Vec2> global;
+    engine::Vec2 low{};
+    engine::Vec2 high{};
   };
   std::vector<Mark> marks_;
+  // Brings the mark's global points up to date with the line.
+  static void updateLine(Mark& m, const engine::Line2D& line);
 };
 
 }  // namespace game

@@ -728,8 +728,9 @@ void GUI::updateArrowAndCoins(double dt) {
   size_t coins = 0;
   bool gate = false;
   if (auto* t = tree()) {
-    coins = t->groupSize(world::Coin::GROUP);
-    gate = t->groupSize(world::CoinGate::GROUP) > 0;
+    static const std::string COINS = world::Coin::GROUP, GATES = world::CoinGate::GROUP;
+    coins = t->groupSize(COINS);
+    gate = t->groupSize(GATES) > 0;
   }
   coinsLabel->visible = run() && (coins > 0 || gate);
   if (coinsLabel->visible) coinsLabel->setText("Coins: " + std::to_string(coins));
@@ -766,11 +767,14 @@ void GUI::process(double dt) {
   }
   // This frame's controls for the truck, which updates after the interface in every frame.
   const engine::Input& in = engine::Input::get();
-  pending_.up = in.isActionPressed("ui_up");
-  pending_.down = in.isActionPressed("ui_down");
-  pending_.left = in.isActionPressed("ui_left");
-  pending_.right = in.isActionPressed("ui_right");
-  pending_.handbrake = in.isActionPressed("ui_handbrake");
+  // Names made once: these are asked for every frame.
+  static const std::string UP = "ui_up", DOWN = "ui_down", LEFT = "ui_left", RIGHT = "ui_right",
+                           HANDBRAKE = "ui_handbrake";
+  pending_.up = in.isActionPressed(UP);
+  pending_.down = in.isActionPressed(DOWN);
+  pending_.left = in.isActionPressed(LEFT);
+  pending_.right = in.isActionPressed(RIGHT);
+  pending_.handbrake = in.isActionPressed(HANDBRAKE);
   pending_.wheelTurn = wheelControls->rotation_diff;
   wheelControls->rotation_diff = 0.0;
   pending_.wheelHeld = wheelControls->is_steering;

@@ -102,7 +102,9 @@ class Global : public engine::Node {
   }
   // The save key `mute`, read now: only a stored true silences; an absent key is sound on.
   bool muted() const {
-    const SaveValue v = get_save_var("mute", false);
+    // Asked several times a frame: a look at the stored value, no copy of it.
+    static const std::string KEY = "mute";
+    const SaveValue& v = savegame.get_save_var(KEY);
     return v.is_boolean() && v.get<bool>();
   }
 

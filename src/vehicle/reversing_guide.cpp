@@ -41,13 +41,21 @@ std::optional<LiveRig> liveRigOf(const TruckTrailer& rig) {
   const VehicleBackAxle* back = rig.truckBack();
   const VehicleBackAxle* trailerBack = rig.trailerBack();
   if (!truck || !trailer || !motor || !back || !trailerBack) return std::nullopt;
+  // The parent's and the rig's global transforms once; the parts' from the rig's by the same
+  // products Node2D::globalTransform forms, so the same numbers for a fraction of the walks.
   engine::Transform2D frame{};
-  if (const engine::Node2D* p = rig.parent2D()) frame = p->globalTransform().inverse();
+  const engine::Node2D* p = rig.parent2D();
+  const engine::Transform2D parentGlobal = p ? p->globalTransform() : engine::Transform2D{};
+  if (p) frame = parentGlobal.inverse();
+  const engine::Transform2D rigGlobal = p ? parentGlobal * rig.transform() : rig.transform();
+  auto global = [&](const engine::Node2D& n) {
+    return n.parent2D() == &rig ? rigGlobal * n.transform() : n.globalTransform();
+  };
   LiveRig out;
-  const engine::Vec2 rear = frame.apply(back->globalPosition());
-  const engine::Vec2 front = frame.apply(motor->globalPosition());
-  const engine::Vec2 trailerAxle = frame.apply(trailerBack->globalPosition());
-  const double heading = truck->globalRotation() + frame.rotation;
+  const engine::Vec2 rear = frame.apply(global(*back).origin);
+  const engine::Vec2 front = frame.apply(global(*motor).origin);
+  const engine::Vec2 trailerAxle = frame.apply(global(*trailerBack).origin);
+  const double heading = global(*truck).rotation + frame.rotation;
   out.geometry.wheelbase = std::hypot(front.x - rear.x, front.y - rear.y);
   // The fifth wheel sits on the tractor's axis, this far ahead of the drive axle's pin.
   out.geometry.hitchOffset = toLevel(rig.scene().trailerJointPosition.x - (-180.0 + truck->TRUCK_BACK));
@@ -67,7 +75,7 @@ std::optional<LiveRig> liveRigOf(const TruckTrailer& rig) {
   }
   out.maxSteer = truck->MAX_WHEEL_ROTATION;
   // The axle along the trailer's own axis, from the trailer body's origin.
-  const engine::Vec2 origin = frame.apply(trailer->globalPosition());
+  const engine::Vec2 origin = frame.apply(global(*trailer).origin);
   const double axleX = (trailerAxle.x - origin.x) * std::cos(out.pose.trailerHeading) +
                        (trailerAxle.y - origin.y) * std::sin(out.pose.trailerHeading);
   out.tailBehindAxle = axleX - toLevel(trailer->scene().rear);
@@ -95,42 +103,57 @@ bool ReversingGuide::touches(const std::vector<engine::Vec2>& corners) const {
 
 void ReversingGuide::process(double) {
   path_.clear();
+  due_.reset();
   const TruckTrailer* r = rig.get();
   const Truck* truck = r ? r->_truck.get() : nullptr;
   if (!enabled || !truck || truck->parked || truck->goalLocked) return;
-  const std::optional<LiveRig> live = liveRigOf(*r);
+  std::optional<LiveRig> live = liveRigOf(*r);
   if (!live) return;
   if (!(truck->thrust < 0.0 || live->speed < -REVERSING_SPEED)) return;
-  const double speed = std::min(live->speed, -MIN_DRAWN_SPEED);
-  const double limit = jackknifeAngle(live->geometry, live->maxSteer);
+  due_ = std::move(live);
+}
+
+const std::vector<ReversingGuide::Point>& ReversingGuide::path() const {
+  if (due_) workOutPath();
+  return path_;
+}
+
+// The obstacles are looked up when the path is asked for; nothing moves them between a frame's
+// updates and its drawing or trace.
+void ReversingGuide::workOutPath() const {
+  const LiveRig live = *due_;
+  due_.reset();
+  const double speed = std::min(live.speed, -MIN_DRAWN_SPEED);
+  const double limit = jackknifeAngle(live.geometry, live.maxSteer);
   bool red = false;
-  for (const TrailerSample& s : predictRigPath(live->geometry, live->pose, live->steer, speed, HORIZON, SAMPLE_EVERY)) {
+  for (const TrailerSample& s : predictRigPath(live.geometry, live.pose, live.steer, speed, HORIZON, SAMPLE_EVERY)) {
     const double h = s.pose.trailerHeading;
     const engine::Vec2 along = dir(h);
     const engine::Vec2 across{-along.y, along.x};
-    const engine::Vec2 tail = s.trailerAxle - along * live->tailBehindAxle;
-    const engine::Vec2 nose = s.trailerAxle + along * live->noseAheadOfAxle;
+    const engine::Vec2 tail = s.trailerAxle - along * live.tailBehindAxle;
+    const engine::Vec2 nose = s.trailerAxle + along * live.noseAheadOfAxle;
     // Once red, red to the end: the trailer would not get past that point.
     if (!red && s.time > 0.0) {
       red = std::fabs(s.hitchAngle) > limit ||
-            touches({tail - across * live->halfWidth, nose - across * live->halfWidth,
-                     nose + across * live->halfWidth, tail + across * live->halfWidth});
+            touches({tail - across * live.halfWidth, nose - across * live.halfWidth,
+                     nose + across * live.halfWidth, tail + across * live.halfWidth});
     }
     path_.push_back({s.trailerAxle, tail, red});
   }
 }
 
 nlohmann::json ReversingGuide::trace() const {
-  if (path_.empty()) return {{"shown", false}};
+  const std::vector<Point>& points = path();
+  if (points.empty()) return {{"shown", false}};
   int firstRed = -1;
-  for (size_t i = 0; i < path_.size(); ++i)
-    if (path_[i].red) {
+  for (size_t i = 0; i < points.size(); ++i)
+    if (points[i].red) {
       firstRed = static_cast<int>(i);
       break;
     }
-  const Point& end = path_.back();
+  const Point& end = points.back();
   return {{"shown", true},
-          {"points", path_.size()},
+          {"points", points.size()},
           {"red", firstRed >= 0},
           {"firstRed", firstRed},
           {"axleEnd", {{"x", end.axle.x}, {"y", end.axle.y}}},
@@ -138,11 +161,12 @@ nlohmann::json ReversingGuide::trace() const {
 }
 
 void ReversingGuide::draw(engine::Canvas& canvas) {
-  if (path_.size() < 2) return;
+  const std::vector<Point>& points = path();
+  if (points.size() < 2) return;
   // Each line in two parts: faint up to the first red point, red from there.
-  size_t split = path_.size();
-  for (size_t i = 0; i < path_.size(); ++i)
-    if (path_[i].red) {
+  size_t split = points.size();
+  for (size_t i = 0; i < points.size(); ++i)
+    if (points[i].red) {
       split = i;
       break;
     }
@@ -153,17 +177,17 @@ void ReversingGuide::draw(engine::Canvas& canvas) {
     axle.clear();
     tail.clear();
   };
-  for (size_t i = 0; i < path_.size(); ++i) {
+  for (size_t i = 0; i < points.size(); ++i) {
     if (i == split) {
       // The red part starts where the faint one ends.
-      axle.push_back(path_[i].axle);
-      tail.push_back(path_[i].tail);
+      axle.push_back(points[i].axle);
+      tail.push_back(points[i].tail);
       flush(GUIDE_COLOUR);
     }
-    axle.push_back(path_[i].axle);
-    tail.push_back(path_[i].tail);
+    axle.push_back(points[i].axle);
+    tail.push_back(points[i].tail);
   }
-  flush(split < path_.size() ? WARN_COLOUR : GUIDE_COLOUR);
+  flush(split < points.size() ? WARN_COLOUR : GUIDE_COLOUR);
 }
 
 }  // namespace vehicle

@@ -56,7 +56,9 @@ class ReversingGuide : public engine::Node2D {
     // The trailer touches something here, or is folded past the jackknife angle.
     bool red = false;
   };
-  const std::vector<Point>& path() const { return path_; }
+  // Worked out when first asked for in a frame (by the drawing or the trace), from the rig as
+  // process() found it: a headless run that neither draws nor traces pays nothing for it.
+  const std::vector<Point>& path() const;
   // For the trace: shown, points, red and the first red point.
   nlohmann::json trace() const;
 
@@ -65,7 +67,10 @@ class ReversingGuide : public engine::Node2D {
 
  private:
   bool touches(const std::vector<engine::Vec2>& corners) const;
-  std::vector<Point> path_;
+  void workOutPath() const;
+  // The rig as this frame's process() found it, while its path is still to be worked out.
+  mutable std::optional<LiveRig> due_;
+  mutable std::vector<Point> path_;
 };
 
 }  // namespace vehicle

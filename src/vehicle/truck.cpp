@@ -175,7 +175,8 @@ double Truck::speedMeasure(Vec2 velocity, double heading) { return velocity.dot(
 bool Truck::saveFlag(const char* key, bool fallback) const {
   auto* g = global();
   if (!g) return fallback;
-  state::SaveValue v = g->get_save_var(key, fallback);
+  // Read every frame: a look at the stored value, no copy of it.
+  const state::SaveValue& v = g->savegame.get_save_var(key);
   return v.is_boolean() ? v.get<bool>() : fallback;
 }
 

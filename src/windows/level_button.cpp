@@ -35,6 +35,8 @@ void drawStar(engine::Canvas& c, engine::Vec2 centre, double outer, engine::Colo
 LevelButton::LevelButton(std::string name) : engine::Button(std::move(name)) {
   cooldownAfterPress = 0.25;
   fitText = false;
+  // Its frame update only runs the pulse: a page of buttons at rest stays off the frame's list.
+  setProcess(false);
   pressed.connect([this] {
     if (!hidden) PRESSED.emit(id, this);
   });
@@ -76,6 +78,7 @@ void LevelButton::tempHide() {
 
 void LevelButton::pulse(bool on) {
   pulsing_ = on;
+  setProcess(on);
   pulseTime_ = 0.0;
   if (!on) frameAlpha_ = 1.0;
 }

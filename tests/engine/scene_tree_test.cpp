@@ -212,6 +212,45 @@ TEST(Signal, OneShotDisconnectAllAndFreedListeners) {
   EXPECT_EQ(s.connectionCount(), 0u);
 }
 
+// Listeners that change the list while an announcement runs: the ones connected when it began
+// run in order, a disconnected one no longer runs, a new one waits for the next announcement,
+// and an announcement from inside a listener runs whole.
+TEST(Signal, ListenersChangingTheListDuringAnAnnouncement) {
+  Signal<int> s;
+  std::vector<std::string> j;
+  int late = -1;
+  s.connect([&](int v) {
+    j.push_back("first " + std::to_string(v));
+    // Enough new listeners for the list to move in memory.
+    if (v == 1)
+      for (int k = 0; k < 40; ++k) s.connect([&, k](int w) { if (k == 0) j.push_back("new " + std::to_string(w)); });
+  });
+  s.connect([&](int v) {
+    j.push_back("second " + std::to_string(v));
+    if (v == 1) {
+      s.disconnect(late);
+      s.emit(2);
+    }
+  });
+  late = s.connect([&](int v) { j.push_back("third " + std::to_string(v)); });
+  s.emit(1);
+  EXPECT_EQ(j, (std::vector<std::string>{"first 1", "second 1", "first 2", "second 2", "new 2"}));
+  EXPECT_EQ(s.connectionCount(), 42u);
+  j.clear();
+  s.emit(3);
+  EXPECT_EQ(j, (std::vector<std::string>{"first 3", "second 3", "new 3"}));
+
+  // Everything disconnected from inside: the rest of this announcement runs nobody.
+  Signal<> t;
+  int after = 0;
+  t.connect([&] { t.disconnectAll(); });
+  t.connect([&] { ++after; });
+  t.emit();
+  t.emit();
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(t.connectionCount(), 0u);
+}
+
 TEST(SceneTree, PhysicsTickCountsFollowGameTime) {
   struct Ticks : Node {
     int n = 0;

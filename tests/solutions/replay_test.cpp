@@ -206,6 +206,8 @@ std::string recordParkedRun(GameHarness& h) {
     for (const auto& e : player.eventsFor(static_cast<uint64_t>(f))) h.push(e);
     h.step();
   }
+  // The replay is written on the writer's thread.
+  app::replaysOf(h.tree())->waitForWrites();
   return state::replayPath(PACK, 0);
 }
 
