@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/text_cache.h"
 #include "engine/triangulate.h"
@@ -31,6 +33,39 @@ int segmentsFor(double screenRadius) {
   return std::clamp(static_cast<int>(screenRadius * SEGMENTS_PER_PIXEL * 2.0 * PI / 4.0) * 4, MIN_SEGMENTS,
                     MAX_SEGMENTS);
 }
+
+// Whether SDL's software renderer would draw these two triangles as one upright rectangle: they
+// share two corners, and the corners of each, taken from the later one's top-left and
+// bottom-right, make a right angle with upright sides (texture coordinates inside the picture).
+bool formsUprightRectangle(const std::vector<SDL_Vertex>& v, const int* prev, const int* cur, bool textured) {
+  int shared = 0;
+  for (int j = 0; j < 3; ++j) shared += (prev[j] == cur[0] || prev[j] == cur[1] || prev[j] == cur[2]) ? 1 : 0;
+  if (shared != 2) return false;
+  auto x = [&](int k) { return v[size_t(k)].position.x; };
+  auto y = [&](int k) { return v[size_t(k)].position.y; };
+  const int k0 = cur[0], k1 = cur[1], k2 = cur[2];
+  int a, b;
+  if (x(k0) <= x(k1) && y(k0) <= y(k1))
+    a = (x(k0) <= x(k2) && y(k0) <= y(k2)) ? k0 : k2;
+  else
+    a = (x(k1) <= x(k2) && y(k1) <= y(k2)) ? k1 : k2;
+  if (x(k0) >= x(k1) && y(k0) >= y(k1))
+    b = (x(k0) >= x(k2) && y(k0) >= y(k2)) ? k0 : k2;
+  else
+    b = (x(k1) >= x(k2) && y(k1) >= y(k2)) ? k1 : k2;
+  auto other = [&](const int* tri) {
+    for (int j = 0; j < 2; ++j)
+      if (tri[j] != a && tri[j] != b) return tri[j];
+    return tri[2];
+  };
+  const int c = other(cur), c2 = other(prev);
+  auto rightAngle = [&](int k) { return (x(a) == x(k) && y(b) == y(k)) || (y(a) == y(k) && x(b) == x(k)); };
+  if (!rightAngle(c) || !rightAngle(c2)) return false;
+  if (!textured) return true;
+  for (int k : {a, b, c, c2})
+    if (!(v[size_t(k)].tex_coord.x >= 0.0f && v[size_t(k)].tex_coord.x <= 1.0f)) return false;
+  return true;
+}
 }  // namespace
 
 Canvas::Canvas(std::shared_ptr<RenderContext> context) : context_(std::move(context)) {}
@@ -46,13 +81,48 @@ void Canvas::popTransform() {
   stack_.pop_back();
 }
 
+Canvas::~Canvas() = default;
+
+bool Canvas::directTarget(raster::Target& out) {
+  SDL_Surface* surface = context_ ? context_->softwareOutput : nullptr;
+  SDL_Renderer* r = sdl();
+  if (!surface || !r || SDL_GetRenderTarget(r) != nullptr || SDL_MUSTLOCK(surface)) return false;
+  const Uint32 format = surface->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(r, &sx, &sy);
+  SDL_Rect view{};
+  SDL_RenderGetViewport(r, &view);
+  if (sx != 1.0f || sy != 1.0f || view.x != 0 || view.y != 0) return false;
+  out.pixels = static_cast<uint32_t*>(surface->pixels);
+  out.pitch = surface->pitch / 4;
+  out.width = surface->w;
+  out.height = surface->h;
+  out.clipX0 = 0;
+  out.clipY0 = 0;
+  out.clipX1 = std::min(surface->w, view.w);
+  out.clipY1 = std::min(surface->h, view.h);
+  if (SDL_RenderIsClipEnabled(r)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    out.clipX0 = std::max(0, clip.x);
+    out.clipY0 = std::max(0, clip.y);
+    out.clipX1 = std::min(out.clipX1, clip.x + clip.w);
+    out.clipY1 = std::min(out.clipY1, clip.y + clip.h);
+  }
+  // What SDL still holds queued lands first, so the order of draws stays.
+  SDL_RenderFlush(r);
+  return true;
+}
+
 void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
-                      std::span<const Vec2> uvs, double texW, double texH) {
+                      std::span<const Vec2> uvs, double texW, double texH, const SDL_Surface* pixels) {
   if (!sdl() || points.empty() || indices.empty()) return;
   Color c = finalColor(color);
   if (c.a <= 0.0f) return;
   SDL_Color sc = toSdl(c);
-  std::vector<SDL_Vertex> verts(points.size());
+  vertices_.resize(points.size());
+  std::vector<SDL_Vertex>& verts = vertices_;
   for (size_t i = 0; i < points.size(); ++i) {
     Vec2 p = transform_.apply(points[i]);
     verts[i].position = SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
@@ -62,8 +132,8 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
     else
       verts[i].tex_coord = SDL_FPoint{0, 0};
   }
-  std::vector<int> valid;
-  valid.reserve(indices.size());
+  std::vector<int>& valid = indices_;
+  valid.clear();
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     bool ok = true;
     for (size_t k = 0; k < 3; ++k)
@@ -71,12 +141,62 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
     if (ok) valid.insert(valid.end(), {indices[i], indices[i + 1], indices[i + 2]});
   }
   if (valid.empty()) return;
-  // An opaque fill replaces what is below it, and SDL's plain store is much cheaper than its blend.
+  ++drawCalls_;
+  // An opaque fill replaces what is below it, and a plain store is much cheaper than a blend.
   const bool opaque = !tex && sc.a == 255;
+  SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
+  if (tex) SDL_GetTextureBlendMode(tex, &textureBlend);
+  const bool directOk = !tex || (pixels && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                                 (textureBlend == SDL_BLENDMODE_BLEND || textureBlend == SDL_BLENDMODE_NONE));
+  raster::Target target;
+  if (directOk && directTarget(target)) {
+    const uint32_t argb = (uint32_t(sc.a) << 24) | (uint32_t(sc.r) << 16) | (uint32_t(sc.g) << 8) | sc.b;
+    raster::Source src;
+    if (tex) src = {static_cast<const uint32_t*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h};
+    auto corner = [&](int i) {
+      const SDL_Vertex& v = verts[size_t(i)];
+      // Texture coordinates in texels, from the same floats SDL would get.
+      return raster::Corner{v.position.x, v.position.y, v.tex_coord.x * float(src.width),
+                            v.tex_coord.y * float(src.height)};
+    };
+    const bool blend = tex ? textureBlend == SDL_BLENDMODE_BLEND : !opaque;
+    auto bySdl = [&](const int* idx, int count) {
+      SDL_SetRenderDrawBlendMode(sdl(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), idx, count);
+      SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+      SDL_RenderFlush(sdl());
+    };
+    auto triangle = [&](const int* idx) {
+      const raster::Corner a = corner(idx[0]), b = corner(idx[1]), d = corner(idx[2]);
+      const bool drawn = tex ? raster::textureTriangle(target, a, b, d, src, argb, blend)
+                             : raster::fillTriangle(target, a, b, d, argb, blend);
+      // Too far out to draw here: SDL draws it.
+      if (!drawn) bySdl(idx, 3);
+    };
+    // SDL draws two triangles that make an upright rectangle as one rectangle, with edges
+    // rounded its own way; such pairs, paired as SDL pairs them, still go to SDL so that thin
+    // upright lines keep their width.
+    size_t waiting = SIZE_MAX;
+    for (size_t t = 0; t < valid.size(); t += 3) {
+      if (waiting == SIZE_MAX) {
+        waiting = t;
+        continue;
+      }
+      if (formsUprightRectangle(verts, &valid[waiting], &valid[t], tex != nullptr)) {
+        const int pair[6] = {valid[waiting], valid[waiting + 1], valid[waiting + 2], valid[t], valid[t + 1], valid[t + 2]};
+        bySdl(pair, 6);
+        waiting = SIZE_MAX;
+        continue;
+      }
+      triangle(&valid[waiting]);
+      waiting = t;
+    }
+    if (waiting != SIZE_MAX) triangle(&valid[waiting]);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(sdl(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), valid.data(), int(valid.size()));
   if (opaque) SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
-  ++drawCalls_;
 }
 
 void Canvas::drawTexture(const TextureRef& texture, const Rect& dest, Color color, std::optional<Rect> src,
@@ -126,7 +246,7 @@ void Canvas::drawTexture(const TextureRef& texture, const Rect& dest, Color colo
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  geometry(tex, quad, idx, color, uv, texture->width(), texture->height());
+  geometry(tex, quad, idx, color, uv, texture->width(), texture->height(), texture->surface());
 }
 
 bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, const std::function<void()>& paint) {
@@ -167,9 +287,18 @@ bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, cons
     paint();
     transform_ = saved;
     modulate = savedModulate;
+    // A software output is drawn on directly, from a copy of the picture's pixels.
+    SDL_Surface* pixels = nullptr;
+    if (context_->softwareOutput) {
+      pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (pixels && SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) != 0) {
+        SDL_FreeSurface(pixels);
+        pixels = nullptr;
+      }
+    }
     SDL_SetRenderTarget(sdl(), before);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    shapes_.insert(key, tex, w, h, context_);
+    shapes_.insert(key, tex, w, h, context_, pixels);
   }
   // One textured quad: no turned copy of the picture is made, whatever the view's turn.
   Vec2 p0 = bounds.position, p1 = bounds.position + Vec2{w / k, h / k};
@@ -178,7 +307,7 @@ bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, cons
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  geometry(tex, quad, idx, Color{}, uv, w, h);
+  geometry(tex, quad, idx, Color{}, uv, w, h, shapes_.pixelsOf(key));
   return true;
 }
 
@@ -296,7 +425,8 @@ void Canvas::drawTriangles(std::span<const Vec2> points, std::span<const int> in
     tw = texture->width();
     th = texture->height();
   }
-  geometry(tex, points, indices, color, tex ? uvs : std::span<const Vec2>{}, tw, th);
+  geometry(tex, points, indices, color, tex ? uvs : std::span<const Vec2>{}, tw, th,
+           tex ? texture->surface() : nullptr);
 }
 
 void Canvas::drawPolyline(std::span<const Vec2> input, Color color, double width, bool closed) {

@@ -14,9 +14,12 @@
 #include "engine/font_library.h"
 #include "engine/math.h"
 #include "engine/shape_cache.h"
+#include "engine/soft_raster.h"
 #include "engine/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -28,6 +31,7 @@ struct NinePatchMargins {
 class Canvas {
  public:
   explicit Canvas(std::shared_ptr<RenderContext> context);
+  ~Canvas();
 
   SDL_Renderer* sdl() const { return context_ ? context_->renderer : nullptr; }
   const std::shared_ptr<RenderContext>& context() const { return context_; }
@@ -91,8 +95,13 @@ class Canvas {
   const ShapeCache& shapeCache() const { return shapes_; }
 
  private:
+  // `pixels`, when given, are the texture's own pixels (ARGB8888), which lets a software output
+  // be drawn on directly.
   void geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
-                std::span<const Vec2> uvs, double texW, double texH);
+                std::span<const Vec2> uvs, double texW, double texH, const SDL_Surface* pixels = nullptr);
+  // The software renderer's output as plain pixels when this draw goes straight to it (no render
+  // target, viewport or scale in the way), with SDL's queued draws done first; false otherwise.
+  bool directTarget(raster::Target& out);
   Color finalColor(Color c) const { return c * modulate; }
   // Copies a cached picture of the rounded rectangle when the frame is an unrotated one;
   // false when it cannot, and the shape is filled instead.
@@ -101,6 +110,9 @@ class Canvas {
   std::shared_ptr<RenderContext> context_;
   Affine transform_{};
   std::vector<Affine> stack_;
+  // Reused by every draw, so drawing allocates nothing once warm.
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
   size_t drawCalls_ = 0;
   ShapeCache shapes_;
 };

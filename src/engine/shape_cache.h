@@ -9,6 +9,7 @@
 #include <memory>
 
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -30,8 +31,12 @@ class ShapeCache {
 
   // The picture made for `key` on this context, or null; marks it used this frame.
   SDL_Texture* find(const Key& key, const std::shared_ptr<RenderContext>& context);
-  // Keeps a picture of w x h pixels (the cache frees it).
-  void insert(const Key& key, SDL_Texture* texture, int w, int h, const std::shared_ptr<RenderContext>& context);
+  // Keeps a picture of w x h pixels (the cache frees it), and optionally a copy of its pixels for
+  // drawing code that writes a software renderer's output itself (freed with it, counted too).
+  void insert(const Key& key, SDL_Texture* texture, int w, int h, const std::shared_ptr<RenderContext>& context,
+              SDL_Surface* pixels = nullptr);
+  // The pixel copy kept with the picture of `key`, or null; does not mark it used.
+  SDL_Surface* pixelsOf(const Key& key) const;
   // Frees what went unused too long or lies over the budget.
   void endFrame();
   // Frees everything (before the renderer goes).
@@ -43,6 +48,7 @@ class ShapeCache {
  private:
   struct Entry {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;
     size_t bytes = 0;
     uint64_t lastUse = 0;
   };

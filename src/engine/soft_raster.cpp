@@ -1,0 +1,218 @@
+#include "engine/soft_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::raster {
+namespace {
+// Corners are kept in half pixels, so that pixel centres fall on whole numbers.
+constexpr int64_t HALF_PIXELS = 2;
+// Corners farther out than this (px) are refused: the edge products must fit 64 bits, with the
+// texture coordinates' factor too.
+constexpr float COORD_LIMIT = float(1 << 20);
+constexpr int TEXTURE_LIMIT = 1 << 13;
+
+struct Fixed {
+  int64_t x, y;
+};
+
+bool toFixed(const Corner& c, Fixed& out) {
+  if (!(std::fabs(c.x) < COORD_LIMIT && std::fabs(c.y) < COORD_LIMIT)) return false;
+  // Cut towards zero, as SDL does.
+  out = {int64_t(int(c.x)) * HALF_PIXELS, int64_t(int(c.y)) * HALF_PIXELS};
+  return true;
+}
+
+// Floor of a / b for b > 0.
+int64_t floorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
+
+bool isTopLeft(Fixed a, Fixed b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// A triangle ready to walk: each edge's value at pixel (x, y) is base + kx * x + ky * y, and a
+// pixel is inside when every edge's value plus its bias is at least zero.
+struct Setup {
+  int64_t area = 0;
+  int64_t base[3]{}, kx[3]{}, ky[3]{};
+  int bias[3]{};
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+bool prepare(const Target& dst, const Fixed d[3], Setup& s) {
+  const int64_t area = (d[1].x - d[0].x) * (d[2].y - d[0].y) - (d[1].y - d[0].y) * (d[2].x - d[0].x);
+  if (area == 0) return false;
+  const bool clockwise = area > 0;
+  const int64_t sign = clockwise ? 1 : -1;
+  s.area = area * sign;
+  // Edge i runs between the two other corners, as in SDL, so the same edges get the bias.
+  const int from[3] = {1, 2, 0}, to[3] = {2, 0, 1};
+  for (int i = 0; i < 3; ++i) {
+    const Fixed a = d[from[i]], b = d[to[i]];
+    // Pixel (x, y) has its centre at (2x + 1, 2y + 1) in half pixels.
+    s.base[i] = sign * ((b.x - a.x) * (1 - a.y) - (b.y - a.y) * (1 - a.x));
+    s.kx[i] = -sign * (b.y - a.y) * HALF_PIXELS;
+    s.ky[i] = sign * (b.x - a.x) * HALF_PIXELS;
+    s.bias[i] = isTopLeft(a, b, clockwise) ? 0 : -1;
+  }
+  const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}) / HALF_PIXELS;
+  const int64_t maxX = std::max({d[0].x, d[1].x, d[2].x}) / HALF_PIXELS;
+  const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}) / HALF_PIXELS;
+  const int64_t maxY = std::max({d[0].y, d[1].y, d[2].y}) / HALF_PIXELS;
+  s.x0 = int(std::max<int64_t>(minX, std::max(0, dst.clipX0)));
+  s.x1 = int(std::min<int64_t>(maxX, std::min(dst.width, dst.clipX1)));
+  s.y0 = int(std::max<int64_t>(minY, std::max(0, dst.clipY0)));
+  s.y1 = int(std::min<int64_t>(maxY, std::min(dst.height, dst.clipY1)));
+  return s.x0 < s.x1 && s.y0 < s.y1;
+}
+
+// Calls span(y, first, end) for each row's run of covered pixels.
+template <typename Span>
+void walk(const Setup& s, Span&& span) {
+  for (int y = s.y0; y < s.y1; ++y) {
+    int64_t lo = s.x0, hi = int64_t(s.x1) - 1;
+    for (int i = 0; i < 3 && lo <= hi; ++i) {
+      const int64_t w = s.base[i] + s.ky[i] * y + s.bias[i];
+      const int64_t k = s.kx[i];
+      if (k == 0) {
+        if (w < 0) hi = lo - 1;
+      } else if (k > 0) {
+        lo = std::max(lo, -floorDiv(w, k));
+      } else {
+        hi = std::min(hi, floorDiv(w, -k));
+      }
+    }
+    if (lo <= hi) span(y, int(lo), int(hi) + 1);
+  }
+}
+
+// One colour blended over pixels by its alpha, in the sums SDL's 32-bit blit uses on this
+// machine (each channel d * (255 - a) / 256 + s * a / 256, both rounded down), so blended fills
+// come out as they did through SDL. Two channels at a time: no product reaches the next one.
+struct Blend {
+  uint32_t keep, rb, ag;
+  Blend(uint32_t argb, uint32_t alpha)
+      : keep(255 - alpha),
+        rb((((argb & 0xff00ffu) * alpha) >> 8) & 0xff00ffu),
+        ag((((argb >> 8) & 0xff00ffu) * alpha) & 0xff00ff00u) {}
+  uint32_t over(uint32_t d) const {
+    return (((((d & 0xff00ffu) * keep) >> 8) & 0xff00ffu) + rb) | (((((d >> 8) & 0xff00ffu) * keep) & 0xff00ff00u) + ag);
+  }
+};
+
+// x / a as a whole quotient and a remainder that steps along exactly without dividing again.
+struct Stepper {
+  int64_t q = 0, r = 0, dq = 0, dr = 0, a = 1;
+  void start(int64_t n, int64_t step, int64_t divisor) {
+    a = divisor;
+    q = floorDiv(n, a);
+    r = n - q * a;
+    dq = floorDiv(step, a);
+    dr = step - dq * a;
+  }
+  void next() {
+    q += dq;
+    r += dr;
+    if (r >= a) {
+      ++q;
+      r -= a;
+    }
+  }
+};
+
+inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+}  // namespace
+
+bool fillTriangle(const Target& dst, const Corner& a, const Corner& b, const Corner& c, uint32_t argb, bool blend) {
+  Fixed d[3];
+  if (!toFixed(a, d[0]) || !toFixed(b, d[1]) || !toFixed(c, d[2])) return false;
+  Setup s;
+  if (!prepare(dst, d, s)) return true;
+  const uint32_t alpha = argb >> 24;
+  if (blend && alpha == 0) return true;
+  if (!blend || alpha == 0xff) {
+    const uint32_t value = argb;
+    walk(s, [&](int y, int x0, int x1) {
+      uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
+      std::fill(row + x0, row + x1, value);
+    });
+    return true;
+  }
+  const Blend mix(argb, alpha);
+  walk(s, [&](int y, int x0, int x1) {
+    uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
+    for (int x = x0; x < x1; ++x) row[x] = mix.over(row[x]);
+  });
+  return true;
+}
+
+bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const Corner& c, const Source& src,
+                     uint32_t modulate, bool blend) {
+  if (!src.pixels || src.width <= 0 || src.height <= 0 || src.width > TEXTURE_LIMIT || src.height > TEXTURE_LIMIT)
+    return false;
+  Fixed d[3];
+  if (!toFixed(a, d[0]) || !toFixed(b, d[1]) || !toFixed(c, d[2])) return false;
+  Setup s;
+  if (!prepare(dst, d, s)) return true;
+  // Texture coordinates cut to whole texels, as SDL does; each pixel takes the texel at its
+  // barycentric position: (w0 * (u0 - u2) + w1 * (u1 - u2)) / area + u2.
+  auto texel = [](float t) { return std::isfinite(t) ? int64_t(int(std::clamp(t, -1e6f, 1e6f))) : 0; };
+  int64_t u[3] = {texel(a.u), texel(b.u), texel(c.u)};
+  int64_t v[3] = {texel(a.v), texel(b.v), texel(c.v)};
+  // The corners at the largest coordinate move in by one: an edge at u = width samples the last
+  // texel, not the one past it. SDL does the same, so both pick the same texels.
+  for (int64_t* t : {u, v}) {
+    const int64_t lo = std::min({t[0], t[1], t[2]}), hi = std::max({t[0], t[1], t[2]});
+    if (hi > lo)
+      for (int i = 0; i < 3; ++i)
+        if (t[i] == hi) --t[i];
+  }
+  const int64_t du0 = u[0] - u[2], du1 = u[1] - u[2], dv0 = v[0] - v[2], dv1 = v[1] - v[2];
+  // Edge 0 weighs corner 0 and edge 1 corner 1 (each edge is opposite its corner).
+  const int64_t uBase = s.base[0] * du0 + s.base[1] * du1 + u[2] * s.area;
+  const int64_t uKx = s.kx[0] * du0 + s.kx[1] * du1, uKy = s.ky[0] * du0 + s.ky[1] * du1;
+  const int64_t vBase = s.base[0] * dv0 + s.base[1] * dv1 + v[2] * s.area;
+  const int64_t vKx = s.kx[0] * dv0 + s.kx[1] * dv1, vKy = s.ky[0] * dv0 + s.ky[1] * dv1;
+  const int maxU = src.width - 1, maxV = src.height - 1;
+  const uint32_t mr = (modulate >> 16) & 0xff, mg = (modulate >> 8) & 0xff, mb = modulate & 0xff, ma = modulate >> 24;
+  const bool plain = modulate == 0xffffffffu;
+  walk(s, [&](int y, int x0, int x1) {
+    uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
+    Stepper su, sv;
+    su.start(uBase + uKy * y + uKx * x0, uKx, s.area);
+    sv.start(vBase + vKy * y + vKx * x0, vKx, s.area);
+    for (int x = x0; x < x1; ++x, su.next(), sv.next()) {
+      const int tu = int(std::clamp<int64_t>(su.q, 0, maxU)), tv = int(std::clamp<int64_t>(sv.q, 0, maxV));
+      uint32_t t = src.pixels[size_t(tv) * src.pitch + tu];
+      if (plain) {
+        const uint32_t ta = t >> 24;
+        if (!blend || ta == 0xff) {
+          row[x] = t;
+          continue;
+        }
+        if (ta == 0) continue;
+      }
+      uint32_t sa = t >> 24, sr = (t >> 16) & 0xff, sg = (t >> 8) & 0xff, sb = t & 0xff;
+      sr = div255(sr * mr), sg = div255(sg * mg), sb = div255(sb * mb), sa = div255(sa * ma);
+      if (!blend) {
+        row[x] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+        continue;
+      }
+      if (sa == 0) continue;
+      const uint32_t p = row[x], keep = 255 - sa;
+      const uint32_t dr = div255(sr * sa) + div255(keep * ((p >> 16) & 0xff));
+      const uint32_t dg = div255(sg * sa) + div255(keep * ((p >> 8) & 0xff));
+      const uint32_t db = div255(sb * sa) + div255(keep * (p & 0xff));
+      const uint32_t da = sa + div255(keep * (p >> 24));
+      row[x] = (std::min(da, 255u) << 24) | (std::min(dr, 255u) << 16) | (std::min(dg, 255u) << 8) | std::min(db, 255u);
+    }
+  });
+  return true;
+}
+
+}  // namespace engine::raster

@@ -1,0 +1,197 @@
+// The span rasterizer must draw the pixels SDL's software renderer draws for the same triangle
+// (it replaces SDL on a software output), blend them the same, and keep the order of draws
+// when the canvas mixes it with SDL's own copies.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/canvas.h"
+#include "engine/renderer.h"
+#include "engine/soft_raster.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int W = 96, H = 72;
+constexpr uint32_t BACKGROUND = 0xff204060u;
+
+struct Triangle {
+  const char* name;
+  raster::Corner a, b, c;
+};
+
+// Slivers, turned and mirrored windings, corners off the picture and fractional corners.
+const Triangle TRIANGLES[] = {
+    {"clockwise", {10.2f, 5.7f}, {80.9f, 20.1f}, {30.5f, 60.3f}},
+    {"anticlockwise", {10.2f, 5.7f}, {30.5f, 60.3f}, {80.9f, 20.1f}},
+    {"long sliver", {-5.0f, 3.0f}, {95.5f, 66.0f}, {93.0f, 70.4f}},
+    {"flat top", {5.0f, 10.0f}, {70.0f, 10.0f}, {40.0f, 50.0f}},
+    {"flat bottom", {40.0f, 4.0f}, {90.0f, 44.0f}, {3.0f, 44.0f}},
+    {"off the corner", {-40.0f, -30.0f}, {60.0f, -10.0f}, {20.0f, 200.0f}},
+    {"negative fractions", {-0.7f, -0.2f}, {50.3f, 0.9f}, {-0.4f, 40.6f}},
+    {"tiny", {20.4f, 20.4f}, {22.6f, 21.1f}, {21.0f, 23.9f}},
+};
+
+struct SdlPicture {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  SdlPicture() { SDL_FillRect(surface, nullptr, BACKGROUND); }
+  ~SdlPicture() {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+  }
+  uint32_t at(int x, int y) const { return static_cast<const uint32_t*>(surface->pixels)[size_t(y) * (surface->pitch / 4) + x]; }
+};
+
+SDL_Vertex vertex(const raster::Corner& c, uint32_t argb, float tw = 1, float th = 1) {
+  const SDL_Color color{uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)};
+  return SDL_Vertex{SDL_FPoint{c.x, c.y}, color, SDL_FPoint{c.u / tw, c.v / th}};
+}
+
+struct OwnPicture {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(W) * H, BACKGROUND);
+  raster::Target target() { return {pixels.data(), W, W, H, 0, 0, W, H}; }
+  uint32_t at(int x, int y) const { return pixels[size_t(y) * W + x]; }
+};
+
+// Largest difference of one colour channel between two pixels.
+int channelGap(uint32_t p, uint32_t q) {
+  int gap = 0;
+  for (int shift = 0; shift < 24; shift += 8) gap = std::max(gap, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+  return gap;
+}
+
+// Pixels whose colours differ by more than `tolerance` in some channel.
+template <typename A, typename B>
+int mismatches(const A& a, const B& b, int tolerance, std::string* first = nullptr) {
+  int n = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (channelGap(a.at(x, y), b.at(x, y)) > tolerance) {
+        if (n++ == 0 && first) *first = std::to_string(x) + "," + std::to_string(y);
+      }
+  return n;
+}
+
+TEST(SoftRaster, FillsTheSamePixelsAsSdl) {
+  // Opaque fills colour for colour; blends may round a step apart, as SDL's blit rounds by
+  // machine (the screen's alpha is not compared: nothing shows it).
+  for (const Triangle& t : TRIANGLES) {
+    for (const auto& [argb, blend, tolerance] :
+         {std::tuple{0xffe0a030u, false, 0}, std::tuple{0x80e0a030u, true, 1}, std::tuple{0x2010f0c0u, true, 1}}) {
+      SdlPicture sdl;
+      SDL_SetRenderDrawBlendMode(sdl.renderer, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      const SDL_Vertex v[3] = {vertex(t.a, argb), vertex(t.b, argb), vertex(t.c, argb)};
+      SDL_RenderGeometry(sdl.renderer, nullptr, v, 3, nullptr, 0);
+      SDL_RenderFlush(sdl.renderer);
+      OwnPicture own;
+      ASSERT_TRUE(raster::fillTriangle(own.target(), t.a, t.b, t.c, argb, blend));
+      std::string where;
+      EXPECT_EQ(mismatches(sdl, own, tolerance, &where), 0) << t.name << " colour " << std::hex << argb << " first at " << where;
+    }
+  }
+}
+
+TEST(SoftRaster, TwoTrianglesOfATurnedQuadBlendEachPixelOnce) {
+  // A shared edge drawn by both triangles would show as a darker seam through the quad.
+  const raster::Corner q[4] = {{20.3f, 4.8f}, {88.1f, 30.2f}, {70.6f, 68.9f}, {3.2f, 40.4f}};
+  const uint32_t argb = 0x80ffffffu;
+  OwnPicture own;
+  ASSERT_TRUE(raster::fillTriangle(own.target(), q[0], q[1], q[2], argb, true));
+  ASSERT_TRUE(raster::fillTriangle(own.target(), q[0], q[2], q[3], argb, true));
+  const uint32_t once = own.at(40, 36);
+  ASSERT_NE(once, BACKGROUND);
+  int twice = 0, covered = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      if (own.at(x, y) == BACKGROUND) continue;
+      ++covered;
+      if (own.at(x, y) != once) ++twice;
+    }
+  EXPECT_GT(covered, 1500);
+  EXPECT_EQ(twice, 0);
+}
+
+TEST(SoftRaster, KeepsInsideTheClipBox) {
+  OwnPicture own;
+  raster::Target t = own.target();
+  t.clipX0 = 30, t.clipY0 = 20, t.clipX1 = 50, t.clipY1 = 40;
+  ASSERT_TRUE(raster::fillTriangle(t, {-10, -10}, {200, -10}, {-10, 200}, 0xffffffffu, false));
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const bool inside = x >= 30 && x < 50 && y >= 20 && y < 40;
+      ASSERT_EQ(own.at(x, y) != BACKGROUND, inside) << x << "," << y;
+    }
+}
+
+TEST(SoftRaster, RefusesCornersTooFarOutInsteadOfWrapping) {
+  OwnPicture own;
+  EXPECT_FALSE(raster::fillTriangle(own.target(), {0, 0}, {3e9f, 0}, {0, 40}, 0xffffffffu, false));
+  EXPECT_EQ(mismatches(own, OwnPicture{}, 0), 0);
+}
+
+// A picture with opaque, clear and half-clear texels in a pattern that shows any texel shift.
+SDL_Surface* pattern(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t alpha = (x / 4 + y / 4) % 3 == 0 ? 0xff : (x / 4 + y / 4) % 3 == 1 ? 0x00 : 0x90;
+      px[size_t(y) * (s->pitch / 4) + x] = (alpha << 24) | (uint32_t(x * 9) << 16) | (uint32_t(y * 7) << 8) | 0x40;
+    }
+  return s;
+}
+
+TEST(SoftRaster, TexturesTheSamePixelsAsSdl) {
+  SDL_Surface* pic = pattern(32, 24);
+  const raster::Source src{static_cast<const uint32_t*>(pic->pixels), pic->pitch / 4, pic->w, pic->h};
+  // Texture corners spread over the picture, turned against the screen.
+  auto textured = [](raster::Corner c, float u, float v) { return c.u = u, c.v = v, c; };
+  for (const Triangle& t : TRIANGLES) {
+    const raster::Corner a = textured(t.a, 0, 0), b = textured(t.b, 32, 3), c = textured(t.c, 5, 24);
+    for (const auto& [modulate, blend] : {std::pair{0xffffffffu, true}, std::pair{0xa0c0ff80u, true},
+                                           std::pair{0xffffffffu, false}}) {
+      SdlPicture sdl;
+      SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl.renderer, pic);
+      SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      const SDL_Vertex v[3] = {vertex(a, modulate, 32, 24), vertex(b, modulate, 32, 24), vertex(c, modulate, 32, 24)};
+      SDL_RenderGeometry(sdl.renderer, tex, v, 3, nullptr, 0);
+      SDL_RenderFlush(sdl.renderer);
+      OwnPicture own;
+      ASSERT_TRUE(raster::textureTriangle(own.target(), a, b, c, src, modulate, blend));
+      std::string where;
+      // Same texels; blends may round one step apart.
+      EXPECT_EQ(mismatches(sdl, own, 1, &where), 0) << t.name << " modulate " << std::hex << modulate << " first at " << where;
+      SDL_DestroyTexture(tex);
+    }
+  }
+  SDL_FreeSurface(pic);
+}
+
+// Draws through the canvas: SDL's copies and the direct fills land in the order they were asked.
+TEST(SoftRaster, CanvasKeepsTheOrderOfSdlCopiesAndDirectFills) {
+  auto renderer = Renderer::headless(W, H);
+  ASSERT_TRUE(renderer);
+  Canvas& canvas = renderer->canvas();
+  renderer->clear();
+  // A card (SDL copies a cached picture), a turned fill over half of it (drawn directly), then
+  // a second card over part of that fill.
+  canvas.drawRoundedRect({{4, 4}, {60, 40}}, 6, Color{1, 0, 0, 1});
+  canvas.setTransform(Affine::rotationBy(0.1));
+  const Vec2 quad[4] = {{34, 0}, {95, 0}, {95, 60}, {34, 60}};
+  canvas.drawPolygon(quad, Color{0, 1, 0, 1});
+  canvas.setTransform(Affine{});
+  canvas.drawRoundedRect({{50, 30}, {40, 30}}, 6, Color{0, 0, 1, 1});
+  EXPECT_GT(renderer->pixel(12, 20).r, 0.9f);   // the first card, left uncovered
+  EXPECT_GT(renderer->pixel(45, 20).g, 0.9f);   // the fill over it
+  EXPECT_LT(renderer->pixel(45, 20).r, 0.1f);
+  EXPECT_GT(renderer->pixel(70, 45).b, 0.9f);   // the second card over the fill
+  EXPECT_LT(renderer->pixel(70, 45).g, 0.1f);
+}
+
+}  // namespace
