@@ -83,6 +83,17 @@ void Canvas::popTransform() {
 
 Canvas::~Canvas() = default;
 
+SDL_Surface* Canvas::pixelCopy(int w, int h) {
+  // Only a software output is drawn on directly.
+  if (!context_->softwareOutput) return nullptr;
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (pixels && SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) != 0) {
+    SDL_FreeSurface(pixels);
+    pixels = nullptr;
+  }
+  return pixels;
+}
+
 bool Canvas::directTarget(raster::Target& out) {
   SDL_Surface* surface = context_ ? context_->softwareOutput : nullptr;
   SDL_Renderer* r = sdl();
@@ -287,15 +298,7 @@ bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, cons
     paint();
     transform_ = saved;
     modulate = savedModulate;
-    // A software output is drawn on directly, from a copy of the picture's pixels.
-    SDL_Surface* pixels = nullptr;
-    if (context_->softwareOutput) {
-      pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (pixels && SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) != 0) {
-        SDL_FreeSurface(pixels);
-        pixels = nullptr;
-      }
-    }
+    SDL_Surface* pixels = pixelCopy(w, h);
     SDL_SetRenderTarget(sdl(), before);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     shapes_.insert(key, tex, w, h, context_, pixels);
@@ -381,14 +384,21 @@ bool Canvas::drawCachedRoundedRect(const Rect& rect, double r, int perCorner, Co
       verts[i] = {SDL_FPoint{float(pts[i].x), float(pts[i].y)}, sc, SDL_FPoint{0, 0}};
     // Written as is (alpha too): the copy blends it once, as the fill would have.
     SDL_RenderGeometry(sdl(), nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    SDL_Surface* pixels = pixelCopy(int(w), int(h));
     SDL_SetRenderTarget(sdl(), before);
     SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    shapes_.insert(key, tex, int(w), int(h), context_);
+    shapes_.insert(key, tex, int(w), int(h), context_, pixels);
+  }
+  ++drawCalls_;
+  raster::Target target;
+  if (SDL_Surface* pixels = shapes_.pixelsOf(key); pixels && directTarget(target)) {
+    const raster::Source src{static_cast<const uint32_t*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h};
+    raster::blendCopy(target, int(x0), int(y0), src, 0, 0, int(w), int(h));
+    return true;
   }
   SDL_Rect d{int(x0), int(y0), int(w), int(h)};
   SDL_RenderCopy(sdl(), tex, nullptr, &d);
-  ++drawCalls_;
   return true;
 }
 

@@ -102,6 +102,9 @@ class Canvas {
   // The software renderer's output as plain pixels when this draw goes straight to it (no render
   // target, viewport or scale in the way), with SDL's queued draws done first; false otherwise.
   bool directTarget(raster::Target& out);
+  // A copy of the current render target's w x h pixels, for pictures the software output copies
+  // itself; null when the output is not a software one (or the copy fails).
+  SDL_Surface* pixelCopy(int w, int h);
   Color finalColor(Color c) const { return c * modulate; }
   // Copies a cached picture of the rounded rectangle when the frame is an unrotated one;
   // false when it cannot, and the shape is filled instead.

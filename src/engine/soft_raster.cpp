@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::raster {
 namespace {
 // Corners are kept in half pixels, so that pixel centres fall on whole numbers.
@@ -126,7 +130,63 @@ struct Stepper {
 };
 
 inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+// One texel over one pixel by the texel's alpha, as SDL's blit does.
+inline uint32_t blendTexel(uint32_t d, uint32_t s) {
+  const uint32_t alpha = s >> 24;
+  if (alpha == 0) return d;
+  if (alpha == 0xff) return s;
+  return Blend(s, alpha).over(d);
+}
+
+void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<__m128i*>(d + i));
+    const __m128i alpha = _mm_and_si128(src, alphaMask);
+    const __m128i clear = _mm_cmpeq_epi32(alpha, zero), opaque = _mm_cmpeq_epi32(alpha, alphaMask);
+    if (_mm_movemask_epi8(clear) == 0xffff) continue;
+    if (_mm_movemask_epi8(opaque) == 0xffff) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+      continue;
+    }
+    auto half = [&](__m128i s16, __m128i d16) {
+      // Each texel's alpha in all four of its lanes.
+      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xff), 0xff);
+      const __m128i keep = _mm_sub_epi16(full, a);
+      return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d16, keep), 8), _mm_srli_epi16(_mm_mullo_epi16(s16, a), 8));
+    };
+    const __m128i lo = half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+    __m128i out = _mm_packus_epi16(lo, hi);
+    out = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, out));
+    out = _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+#endif
+  for (; i < n; ++i) d[i] = blendTexel(d[i], s[i]);
+}
 }  // namespace
+
+void blendCopy(const Target& dst, int x, int y, const Source& src, int sx, int sy, int w, int h) {
+  if (!src.pixels || !dst.pixels) return;
+  // Clip the block to the source, then to the target's clip box, moving both corners together.
+  auto clip = [&](int& at, int& from, int& len, int lo, int hi, int srcLen) {
+    if (from < 0) at -= from, len += from, from = 0;
+    len = std::min(len, srcLen - from);
+    if (at < lo) from += lo - at, len -= lo - at, at = lo;
+    len = std::min(len, hi - at);
+  };
+  clip(x, sx, w, std::max(0, dst.clipX0), std::min(dst.width, dst.clipX1), src.width);
+  clip(y, sy, h, std::max(0, dst.clipY0), std::min(dst.height, dst.clipY1), src.height);
+  if (w <= 0 || h <= 0) return;
+  for (int row = 0; row < h; ++row)
+    blendRow(dst.pixels + size_t(y + row) * dst.pitch + x, src.pixels + size_t(sy + row) * src.pitch + sx, w);
+}
 
 bool fillTriangle(const Target& dst, const Corner& a, const Corner& b, const Corner& c, uint32_t argb, bool blend) {
   Fixed d[3];

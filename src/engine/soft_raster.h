@@ -43,4 +43,9 @@ bool fillTriangle(const Target& dst, const Corner& a, const Corner& b, const Cor
 bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const Corner& c, const Source& src,
                      uint32_t modulate, bool blend);
 
+// Copies a w x h block of the source, its top-left texel at (sx, sy), onto the target with its
+// top-left pixel at (x, y), unscaled, each texel blended by its own alpha with the sums of SDL's
+// 32-bit blit (clear texels leave the pixel, opaque ones replace it). Clipped to both.
+void blendCopy(const Target& dst, int x, int y, const Source& src, int sx, int sy, int w, int h);
+
 }  // namespace engine::raster

@@ -173,6 +173,31 @@ TEST(SoftRaster, TexturesTheSamePixelsAsSdl) {
   SDL_FreeSurface(pic);
 }
 
+TEST(SoftRaster, CopiesBlendLikeSdlsBlit) {
+  // Every alpha from clear to opaque, over a coloured ground, at places inside and across each
+  // edge of the picture.
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* texels = static_cast<uint32_t*>(pic->pixels);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      texels[size_t(y) * (pic->pitch / 4) + x] = (uint32_t((x * 30 + y) * 255 / 1199) << 24) | (uint32_t(x * 6) << 16) |
+                                                  (uint32_t(y * 8) << 8) | uint32_t((x + y) * 3);
+  SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_BLEND);
+  const raster::Source src{texels, pic->pitch / 4, pic->w, pic->h};
+  for (const auto& [x, y] : {std::pair{10, 9}, std::pair{-13, 4}, std::pair{70, -11}, std::pair{61, 50}, std::pair{-5, -7}}) {
+    SdlPicture sdl;
+    auto* ground = static_cast<uint32_t*>(sdl.surface->pixels);
+    OwnPicture own;
+    for (int i = 0; i < W * H; ++i) ground[i] = own.pixels[size_t(i)] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+    SDL_Rect at{x, y, pic->w, pic->h};
+    SDL_BlitSurface(pic, nullptr, sdl.surface, &at);
+    raster::blendCopy(own.target(), x, y, src, 0, 0, pic->w, pic->h);
+    std::string where;
+    EXPECT_EQ(mismatches(sdl, own, 0, &where), 0) << "at " << x << "," << y << " first at " << where;
+  }
+  SDL_FreeSurface(pic);
+}
+
 // Draws through the canvas: SDL's copies and the direct fills land in the order they were asked.
 TEST(SoftRaster, CanvasKeepsTheOrderOfSdlCopiesAndDirectFills) {
   auto renderer = Renderer::headless(W, H);
