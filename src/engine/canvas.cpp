@@ -127,7 +127,8 @@ bool Canvas::directTarget(raster::Target& out) {
 }
 
 void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
-                      std::span<const Vec2> uvs, double texW, double texH, const SDL_Surface* pixels) {
+                      std::span<const Vec2> uvs, double texW, double texH, const SDL_Surface* pixels,
+                      bool tiled) {
   if (!sdl() || points.empty() || indices.empty()) return;
   Color c = finalColor(color);
   if (c.a <= 0.0f) return;
@@ -163,7 +164,10 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
   if (directOk && directTarget(target)) {
     const uint32_t argb = (uint32_t(sc.a) << 24) | (uint32_t(sc.r) << 16) | (uint32_t(sc.g) << 8) | sc.b;
     raster::Source src;
-    if (tex) src = {static_cast<const uint32_t*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h};
+    if (tex && tiled)
+      src = {static_cast<const uint32_t*>(pixels->pixels), 0, int(std::lround(texW)), int(std::lround(texH)), true};
+    else if (tex)
+      src = {static_cast<const uint32_t*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h};
     auto corner = [&](int i) {
       const SDL_Vertex& v = verts[size_t(i)];
       // Texture coordinates in texels, from the same floats SDL would get.
@@ -298,7 +302,16 @@ bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, cons
     paint();
     transform_ = saved;
     modulate = savedModulate;
-    SDL_Surface* pixels = pixelCopy(w, h);
+    // The turned copy reads the picture in blocks (see raster::TILE): kept that way, one block a row.
+    SDL_Surface* pixels = nullptr;
+    if (SDL_Surface* rows = pixelCopy(w, h)) {
+      const int blocks = int(raster::tiledSize(w, h) / (raster::TILE * raster::TILE));
+      pixels = SDL_CreateRGBSurfaceWithFormat(0, raster::TILE * raster::TILE, blocks, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (pixels)
+        raster::tilePicture({static_cast<const uint32_t*>(rows->pixels), rows->pitch / 4, w, h},
+                            static_cast<uint32_t*>(pixels->pixels));
+      SDL_FreeSurface(rows);
+    }
     SDL_SetRenderTarget(sdl(), before);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     shapes_.insert(key, tex, w, h, context_, pixels);
@@ -310,7 +323,7 @@ bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, cons
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  geometry(tex, quad, idx, Color{}, uv, w, h, shapes_.pixelsOf(key));
+  geometry(tex, quad, idx, Color{}, uv, w, h, shapes_.pixelsOf(key), true);
   return true;
 }
 

@@ -95,10 +95,11 @@ class Canvas {
   const ShapeCache& shapeCache() const { return shapes_; }
 
  private:
-  // `pixels`, when given, are the texture's own pixels (ARGB8888), which lets a software output
-  // be drawn on directly.
+  // `pixels`, when given, are the texture's own pixels (ARGB8888, in raster::TILE blocks when
+  // `tiled`), which lets a software output be drawn on directly.
   void geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
-                std::span<const Vec2> uvs, double texW, double texH, const SDL_Surface* pixels = nullptr);
+                std::span<const Vec2> uvs, double texW, double texH, const SDL_Surface* pixels = nullptr,
+                bool tiled = false);
   // The software renderer's output as plain pixels when this draw goes straight to it (no render
   // target, viewport or scale in the way), with SDL's queued draws done first; false otherwise.
   bool directTarget(raster::Target& out);

@@ -129,6 +129,13 @@ struct Stepper {
   }
 };
 
+inline size_t tiledIndex(int x, int y, int blocksAcross) {
+  constexpr int SHIFT = 5;
+  static_assert(TILE == 1 << SHIFT, "blocks are addressed by shifts");
+  return ((size_t(y >> SHIFT) * size_t(blocksAcross) + size_t(x >> SHIFT)) << (2 * SHIFT)) +
+         (size_t(y & (TILE - 1)) << SHIFT) + size_t(x & (TILE - 1));
+}
+
 inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
 // One texel over one pixel by the texel's alpha, as SDL's blit does.
@@ -171,6 +178,18 @@ void blendRow(uint32_t* __restrict d, const uint32_t* __restrict s, int n) {
   for (; i < n; ++i) d[i] = blendTexel(d[i], s[i]);
 }
 }  // namespace
+
+size_t tiledSize(int w, int h) {
+  const size_t across = size_t((w + TILE - 1) / TILE), down = size_t((h + TILE - 1) / TILE);
+  return across * down * TILE * TILE;
+}
+
+void tilePicture(const Source& src, uint32_t* out) {
+  const int blocksAcross = (src.width + TILE - 1) / TILE;
+  std::fill(out, out + tiledSize(src.width, src.height), 0u);
+  for (int y = 0; y < src.height; ++y)
+    for (int x = 0; x < src.width; ++x) out[tiledIndex(x, y, blocksAcross)] = src.pixels[size_t(y) * src.pitch + x];
+}
 
 void blendCopy(const Target& dst, int x, int y, const Source& src, int sx, int sy, int w, int h) {
   if (!src.pixels || !dst.pixels) return;
@@ -241,6 +260,7 @@ bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const 
   const int maxU = src.width - 1, maxV = src.height - 1;
   const uint32_t mr = (modulate >> 16) & 0xff, mg = (modulate >> 8) & 0xff, mb = modulate & 0xff, ma = modulate >> 24;
   const bool plain = modulate == 0xffffffffu;
+  const int blocksAcross = (src.width + TILE - 1) / TILE;
   walk(s, [&](int y, int x0, int x1) {
     uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
     Stepper su, sv;
@@ -248,7 +268,7 @@ bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const 
     sv.start(vBase + vKy * y + vKx * x0, vKx, s.area);
     for (int x = x0; x < x1; ++x, su.next(), sv.next()) {
       const int tu = int(std::clamp<int64_t>(su.q, 0, maxU)), tv = int(std::clamp<int64_t>(sv.q, 0, maxV));
-      uint32_t t = src.pixels[size_t(tv) * src.pitch + tu];
+      uint32_t t = src.pixels[src.tiled ? tiledIndex(tu, tv, blocksAcross) : size_t(tv) * src.pitch + tu];
       if (plain) {
         const uint32_t ta = t >> 24;
         if (!blend || ta == 0xff) {

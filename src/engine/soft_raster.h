@@ -6,6 +6,7 @@
 // triangles share drawn by one of them only (the top-left rule).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::raster {
@@ -19,12 +20,22 @@ struct Target {
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
 };
 
-// A read-only 32-bit ARGB picture.
+// A read-only 32-bit ARGB picture: rows `pitch` pixels apart, or, when `tiled`, in blocks of
+// TILE x TILE pixels stored one after another, a row of blocks at a time (see tilePicture).
 struct Source {
   const uint32_t* pixels = nullptr;
   int pitch = 0;
   int width = 0, height = 0;
+  bool tiled = false;
 };
+
+// Side of a block of a tiled picture, px. A turned copy walks the picture slantwise: in rows it
+// touches a new row, and a new memory page, at every step; in blocks it stays in one for a while.
+constexpr int TILE = 32;
+// Pixels a tiled picture of w x h takes.
+size_t tiledSize(int w, int h);
+// Writes the picture `src` (rows) into `out` (tiledSize pixels) in blocks.
+void tilePicture(const Source& src, uint32_t* out);
 
 // A corner in screen pixels (as drawn: SDL cuts them to whole pixels, towards zero).
 struct Corner {

@@ -148,25 +148,33 @@ SDL_Surface* pattern(int w, int h) {
 }
 
 TEST(SoftRaster, TexturesTheSamePixelsAsSdl) {
-  SDL_Surface* pic = pattern(32, 24);
-  const raster::Source src{static_cast<const uint32_t*>(pic->pixels), pic->pitch / 4, pic->w, pic->h};
+  // Wider and taller than a block, so the tiled copy is read across blocks.
+  constexpr int PW = 70, PH = 40;
+  SDL_Surface* pic = pattern(PW, PH);
+  const raster::Source rows{static_cast<const uint32_t*>(pic->pixels), pic->pitch / 4, pic->w, pic->h};
+  std::vector<uint32_t> blocks(raster::tiledSize(PW, PH));
+  raster::tilePicture(rows, blocks.data());
+  const raster::Source tiled{blocks.data(), 0, PW, PH, true};
   // Texture corners spread over the picture, turned against the screen.
   auto textured = [](raster::Corner c, float u, float v) { return c.u = u, c.v = v, c; };
   for (const Triangle& t : TRIANGLES) {
-    const raster::Corner a = textured(t.a, 0, 0), b = textured(t.b, 32, 3), c = textured(t.c, 5, 24);
+    const raster::Corner a = textured(t.a, 0, 0), b = textured(t.b, PW, 3), c = textured(t.c, 5, PH);
     for (const auto& [modulate, blend] : {std::pair{0xffffffffu, true}, std::pair{0xa0c0ff80u, true},
                                            std::pair{0xffffffffu, false}}) {
       SdlPicture sdl;
       SDL_Texture* tex = SDL_CreateTextureFromSurface(sdl.renderer, pic);
       SDL_SetTextureBlendMode(tex, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-      const SDL_Vertex v[3] = {vertex(a, modulate, 32, 24), vertex(b, modulate, 32, 24), vertex(c, modulate, 32, 24)};
+      const SDL_Vertex v[3] = {vertex(a, modulate, PW, PH), vertex(b, modulate, PW, PH), vertex(c, modulate, PW, PH)};
       SDL_RenderGeometry(sdl.renderer, tex, v, 3, nullptr, 0);
       SDL_RenderFlush(sdl.renderer);
-      OwnPicture own;
-      ASSERT_TRUE(raster::textureTriangle(own.target(), a, b, c, src, modulate, blend));
-      std::string where;
-      // Same texels; blends may round one step apart.
-      EXPECT_EQ(mismatches(sdl, own, 1, &where), 0) << t.name << " modulate " << std::hex << modulate << " first at " << where;
+      for (const raster::Source& src : {rows, tiled}) {
+        OwnPicture own;
+        ASSERT_TRUE(raster::textureTriangle(own.target(), a, b, c, src, modulate, blend));
+        std::string where;
+        // Same texels; blends may round one step apart.
+        EXPECT_EQ(mismatches(sdl, own, 1, &where), 0)
+            << t.name << (src.tiled ? " tiled" : "") << " modulate " << std::hex << modulate << " first at " << where;
+      }
       SDL_DestroyTexture(tex);
     }
   }
