@@ -26,6 +26,8 @@ constexpr int64_t ROUNDED_RECT_KEY = 1;
 // Cached scenery is drawn at zoom steps of an eighth of an octave, and at most this large.
 constexpr double ZOOM_STEPS_PER_OCTAVE = 8.0;
 constexpr int MAX_SCENERY_SIDE = 1024;
+// A software output takes larger scenery in pieces of that side, up to this many bytes in all.
+constexpr size_t MAX_SCENERY_BYTES = 4u << 20;
 
 SDL_Color toSdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
 
@@ -133,13 +135,15 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
   Color c = finalColor(color);
   if (c.a <= 0.0f) return;
   SDL_Color sc = toSdl(c);
+  // A picture may come as pixels only, for the software output alone.
+  const bool textured = tex || pixels;
   vertices_.resize(points.size());
   std::vector<SDL_Vertex>& verts = vertices_;
   for (size_t i = 0; i < points.size(); ++i) {
     Vec2 p = transform_.apply(points[i]);
     verts[i].position = SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
     verts[i].color = sc;
-    if (tex && i < uvs.size() && texW > 0 && texH > 0)
+    if (textured && i < uvs.size() && texW > 0 && texH > 0)
       verts[i].tex_coord = SDL_FPoint{static_cast<float>(uvs[i].x / texW), static_cast<float>(uvs[i].y / texH)};
     else
       verts[i].tex_coord = SDL_FPoint{0, 0};
@@ -155,18 +159,18 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
   if (valid.empty()) return;
   ++drawCalls_;
   // An opaque fill replaces what is below it, and a plain store is much cheaper than a blend.
-  const bool opaque = !tex && sc.a == 255;
+  const bool opaque = !textured && sc.a == 255;
   SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
   if (tex) SDL_GetTextureBlendMode(tex, &textureBlend);
-  const bool directOk = !tex || (pixels && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+  const bool directOk = !textured || (pixels && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
                                  (textureBlend == SDL_BLENDMODE_BLEND || textureBlend == SDL_BLENDMODE_NONE));
   raster::Target target;
   if (directOk && directTarget(target)) {
     const uint32_t argb = (uint32_t(sc.a) << 24) | (uint32_t(sc.r) << 16) | (uint32_t(sc.g) << 8) | sc.b;
     raster::Source src;
-    if (tex && tiled)
+    if (textured && tiled)
       src = {static_cast<const uint32_t*>(pixels->pixels), 0, int(std::lround(texW)), int(std::lround(texH)), true};
-    else if (tex)
+    else if (textured)
       src = {static_cast<const uint32_t*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h};
     auto corner = [&](int i) {
       const SDL_Vertex& v = verts[size_t(i)];
@@ -174,8 +178,10 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
       return raster::Corner{v.position.x, v.position.y, v.tex_coord.x * float(src.width),
                             v.tex_coord.y * float(src.height)};
     };
-    const bool blend = tex ? textureBlend == SDL_BLENDMODE_BLEND : !opaque;
+    const bool blend = textured ? textureBlend == SDL_BLENDMODE_BLEND : !opaque;
     auto bySdl = [&](const int* idx, int count) {
+      // Pixels without a texture have no other way to be drawn.
+      if (textured && !tex) return;
       SDL_SetRenderDrawBlendMode(sdl(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), idx, count);
       SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
@@ -183,7 +189,7 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
     };
     auto triangle = [&](const int* idx) {
       const raster::Corner a = corner(idx[0]), b = corner(idx[1]), d = corner(idx[2]);
-      const bool drawn = tex ? raster::textureTriangle(target, a, b, d, src, argb, blend)
+      const bool drawn = textured ? raster::textureTriangle(target, a, b, d, src, argb, blend)
                              : raster::fillTriangle(target, a, b, d, argb, blend);
       // Too far out to draw here: SDL draws it.
       if (!drawn) bySdl(idx, 3);
@@ -197,7 +203,8 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
         waiting = t;
         continue;
       }
-      if (formsUprightRectangle(verts, &valid[waiting], &valid[t], tex != nullptr)) {
+      // (Pixels without a texture have no SDL rectangle to go to: they are drawn here.)
+      if ((tex || !textured) && formsUprightRectangle(verts, &valid[waiting], &valid[t], textured)) {
         const int pair[6] = {valid[waiting], valid[waiting + 1], valid[waiting + 2], valid[t], valid[t + 1], valid[t + 2]};
         bySdl(pair, 6);
         waiting = SIZE_MAX;
@@ -209,6 +216,7 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
     if (waiting != SIZE_MAX) triangle(&valid[waiting]);
     return;
   }
+  if (textured && !tex) return;
   SDL_SetRenderDrawBlendMode(sdl(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), valid.data(), int(valid.size()));
   if (opaque) SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
@@ -273,57 +281,94 @@ bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, cons
   const double step = std::round(std::log2(scale) * ZOOM_STEPS_PER_OCTAVE);
   const double k = std::exp2(step / ZOOM_STEPS_PER_OCTAVE);
   const int w = int(std::ceil(bounds.size.x * k)), h = int(std::ceil(bounds.size.y * k));
-  if (w > MAX_SCENERY_SIDE || h > MAX_SCENERY_SIDE) {
+  // A software output draws the picture itself, from pixels alone, in pieces no larger than a
+  // picture may be; elsewhere a picture too large is not made at all.
+  const bool software = context_->softwareOutput != nullptr;
+  const bool tooLarge = software ? size_t(w) * size_t(h) * 4 > MAX_SCENERY_BYTES
+                                 : w > MAX_SCENERY_SIDE || h > MAX_SCENERY_SIDE;
+  if (tooLarge) {
     paint();
     return false;
   }
   ShapeCache::Key key = content;
-  // The last two fields belong to the cache: the zoom step, and the bounds in 1/8 px.
+  // The last two fields belong to the cache: the zoom step, and the bounds in 1/8 px (and, for
+  // a picture in pieces, which piece).
   key[6] = int64_t(step);
-  key[7] = (std::llround(bounds.position.x * 8) * 1000003) ^ std::llround(bounds.position.y * 8) ^
-           (std::llround(bounds.size.x * 8) << 20) ^ (std::llround(bounds.size.y * 8) << 40);
-  SDL_Texture* tex = shapes_.find(key, context_);
-  if (!tex) {
-    tex = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!tex) {
+  const int64_t boundsKey = (std::llround(bounds.position.x * 8) * 1000003) ^ std::llround(bounds.position.y * 8) ^
+                            (std::llround(bounds.size.x * 8) << 20) ^ (std::llround(bounds.size.y * 8) << 40);
+  const int across = (w + MAX_SCENERY_SIDE - 1) / MAX_SCENERY_SIDE, down = (h + MAX_SCENERY_SIDE - 1) / MAX_SCENERY_SIDE;
+  bool drawn = true;
+  for (int row = 0; row < down; ++row)
+    for (int col = 0; col < across; ++col) {
+      // The piece's corner and size in picture pixels.
+      const int px = col * MAX_SCENERY_SIDE, py = row * MAX_SCENERY_SIDE;
+      const int pw = std::min(MAX_SCENERY_SIDE, w - px), ph = std::min(MAX_SCENERY_SIDE, h - py);
+      key[7] = boundsKey ^ (int64_t(row) << 56) ^ (int64_t(col) << 48);
+      drawn = drawPiece(key, bounds.position, k, px, py, pw, ph, software, paint) && drawn;
+    }
+  return drawn;
+}
+
+bool Canvas::drawPiece(const ShapeCache::Key& key, Vec2 origin, double k, int px, int py, int pw, int ph,
+                       bool software, const std::function<void()>& paint) {
+  SDL_Texture* tex = software ? nullptr : shapes_.find(key, context_);
+  SDL_Surface* pixels = software ? shapes_.findPixels(key, context_) : nullptr;
+  if (!tex && !pixels) {
+    SDL_Texture* made = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+    if (!made) {
       paint();
       return false;
     }
     SDL_Texture* before = SDL_GetRenderTarget(sdl());
-    SDL_SetRenderTarget(sdl(), tex);
+    SDL_SetRenderTarget(sdl(), made);
     SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl(), 0, 0, 0, 0);
     SDL_RenderClear(sdl());
     SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
     const Affine saved = transform_;
     const Color savedModulate = modulate;
-    transform_ = Affine::scaling({k, k}) * Affine{1, 0, 0, 1, -bounds.position.x, -bounds.position.y};
+    transform_ = Affine::translation({-double(px), -double(py)}) * Affine::scaling({k, k}) *
+                 Affine::translation(Vec2{0, 0} - origin);
     modulate = Color{};
     paint();
     transform_ = saved;
     modulate = savedModulate;
-    // The turned copy reads the picture in blocks (see raster::TILE): kept that way, one block a row.
-    SDL_Surface* pixels = nullptr;
-    if (SDL_Surface* rows = pixelCopy(w, h)) {
-      const int blocks = int(raster::tiledSize(w, h) / (raster::TILE * raster::TILE));
-      pixels = SDL_CreateRGBSurfaceWithFormat(0, raster::TILE * raster::TILE, blocks, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (pixels)
-        raster::tilePicture({static_cast<const uint32_t*>(rows->pixels), rows->pitch / 4, w, h},
-                            static_cast<uint32_t*>(pixels->pixels));
-      SDL_FreeSurface(rows);
+    if (software) {
+      // The software output reads the picture itself, in blocks (see raster::TILE), one block a
+      // row of this surface; the texture is not kept.
+      if (SDL_Surface* rows = pixelCopy(pw, ph)) {
+        const int blocks = int(raster::tiledSize(pw, ph) / (raster::TILE * raster::TILE));
+        pixels = SDL_CreateRGBSurfaceWithFormat(0, raster::TILE * raster::TILE, blocks, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (pixels)
+          raster::tilePicture({static_cast<const uint32_t*>(rows->pixels), rows->pitch / 4, pw, ph},
+                              static_cast<uint32_t*>(pixels->pixels));
+        SDL_FreeSurface(rows);
+      }
     }
     SDL_SetRenderTarget(sdl(), before);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    shapes_.insert(key, tex, w, h, context_, pixels);
+    if (software) {
+      SDL_DestroyTexture(made);
+      if (!pixels) {
+        paint();
+        return false;
+      }
+      shapes_.insert(key, nullptr, pw, ph, context_, pixels);
+    } else {
+      SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+      shapes_.insert(key, made, pw, ph, context_);
+      tex = made;
+    }
   }
   // One textured quad: no turned copy of the picture is made, whatever the view's turn.
-  Vec2 p0 = bounds.position, p1 = bounds.position + Vec2{w / k, h / k};
+  const Vec2 p0 = origin + Vec2{px / k, py / k}, p1 = origin + Vec2{(px + pw) / k, (py + ph) / k};
   Vec2 quad[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
-  Vec2 uv[4] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+  Vec2 uv[4] = {{0, 0}, {double(pw), 0}, {double(pw), double(ph)}, {0, double(ph)}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
-  geometry(tex, quad, idx, Color{}, uv, w, h, shapes_.pixelsOf(key), true);
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  geometry(tex, quad, idx, Color{}, uv, pw, ph, pixels, true);
   return true;
 }
 

@@ -110,6 +110,10 @@ class Canvas {
   // Copies a cached picture of the rounded rectangle when the frame is an unrotated one;
   // false when it cannot, and the shape is filled instead.
   bool drawCachedRoundedRect(const Rect& rect, double radius, int perCorner, Color color);
+  // One piece of a cached scenery picture: pw x ph picture pixels from (px, py), the picture's
+  // origin at `origin` (local units) and k picture pixels a unit. Made on first use.
+  bool drawPiece(const ShapeCache::Key& key, Vec2 origin, double k, int px, int py, int pw, int ph, bool software,
+                 const std::function<void()>& paint);
 
   std::shared_ptr<RenderContext> context_;
   Affine transform_{};

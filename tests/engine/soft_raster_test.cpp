@@ -227,4 +227,37 @@ TEST(SoftRaster, CanvasKeepsTheOrderOfSdlCopiesAndDirectFills) {
   EXPECT_LT(renderer->pixel(70, 45).g, 0.1f);
 }
 
+// Scenery larger than one cached picture is cut into pieces; where two meet, no pixel may be
+// missed or drawn twice (a half-clear colour shows either at once).
+TEST(SoftRaster, SceneryInPiecesShowsNoSeam) {
+  constexpr int SW = 1200, SH = 420;
+  auto renderer = Renderer::headless(SW, SH);
+  ASSERT_TRUE(renderer);
+  Canvas& canvas = renderer->canvas();
+  const Vec2 size{2300, 50};
+  const Color colour{0.2f, 0.6f, 0.9f, 0.5f};
+  const ShapeCache::Key content{0x5ea3, 1, 0, 0, 0, 0, 0, 0};
+  for (double turn : {0.0, 0.17}) {
+    renderer->clear();
+    const Affine view = Affine::translation({-400, 80}) * Affine::rotationBy(turn);
+    canvas.setTransform(view);
+    EXPECT_TRUE(canvas.drawCached(content, {{0, 0}, size}, [&] { canvas.drawRect({{0, 0}, size}, colour); }));
+    const Color inside = renderer->pixel(int(view.apply({500, 25}).x), int(view.apply({500, 25}).y));
+    // Along three lines down the block, across the piece boundaries at 1024 and 2048.
+    int checked = 0;
+    for (double y : {8.0, 25.0, 42.0})
+      for (double x = 405; x < 2295; x += 0.5) {
+        const Vec2 p = view.apply({x, y});
+        if (p.x < 0 || p.y < 0 || p.x >= SW || p.y >= SH) continue;
+        const Color c = renderer->pixel(int(p.x), int(p.y));
+        ASSERT_EQ(c.r8(), inside.r8()) << "turn " << turn << " at " << x << "," << y;
+        ASSERT_EQ(c.b8(), inside.b8()) << "turn " << turn << " at " << x << "," << y;
+        ++checked;
+      }
+    EXPECT_GT(checked, 3000);
+    canvas.setTransform(Affine{});
+    canvas.endFrame();
+  }
+}
+
 }  // namespace
