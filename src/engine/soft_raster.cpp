@@ -111,23 +111,48 @@ struct Blend {
 
 // x / a as a whole quotient and a remainder that steps along exactly without dividing again.
 struct Stepper {
-  int64_t q = 0, r = 0, dq = 0, dr = 0, a = 1;
+  int64_t quotient = 0, r = 0, dq = 0, dr = 0, a = 1;
+  int64_t q() const { return quotient; }
   void start(int64_t n, int64_t step, int64_t divisor) {
     a = divisor;
-    q = floorDiv(n, a);
-    r = n - q * a;
+    quotient = floorDiv(n, a);
+    r = n - quotient * a;
     dq = floorDiv(step, a);
     dr = step - dq * a;
   }
+  // Without a branch: which way it goes changes from pixel to pixel and would be mispredicted.
   void next() {
-    q += dq;
     r += dr;
-    if (r >= a) {
-      ++q;
-      r -= a;
-    }
+    const int64_t carry = int64_t(r >= a);
+    quotient += dq + carry;
+    r -= a & -carry;
   }
 };
+
+#if defined(__SIZEOF_INT128__)
+// The same walk in 64-bit fixed point, a shift per pixel instead of a carry: each value starts at
+// or just above the exact quotient and may gain at most 2^-FRAC a step, so it stays below the next
+// whole number (at least 1/a above the exact value) for as long as a * (steps + 1) <= 2^FRAC,
+// and rounds down to the same texel throughout. Spans that do not allow that take Stepper.
+struct FixedStepper {
+  static constexpr int FRAC = 44;
+  int64_t v = 0, dv = 0;
+  int64_t q() const { return v >> FRAC; }
+  void next() { v += dv; }
+  bool start(int64_t n, int64_t step, int64_t a, int64_t steps) {
+    if (a > (int64_t(1) << FRAC) / (steps + 1)) return false;
+    auto ceilDiv = [](__int128 x, int64_t d) { return x >= 0 ? (x + d - 1) / d : -((-x) / d); };
+    const __int128 first = ceilDiv(__int128(n) * (int64_t(1) << FRAC), a);
+    const __int128 each = ceilDiv(__int128(step) * (int64_t(1) << FRAC), a);
+    const __int128 last = first + each * steps;
+    const __int128 limit = __int128(1) << 62;
+    if (first >= limit || first <= -limit || last >= limit || last <= -limit) return false;
+    v = int64_t(first);
+    dv = int64_t(each);
+    return true;
+  }
+};
+#endif
 
 inline size_t tiledIndex(int x, int y, int blocksAcross) {
   constexpr int SHIFT = 5;
@@ -137,6 +162,64 @@ inline size_t tiledIndex(int x, int y, int blocksAcross) {
 }
 
 inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+struct Texels {
+  const uint32_t* pixels;
+  size_t pitch;
+  int maxU, maxV, blocksAcross;
+};
+
+struct Modulate {
+  uint32_t r, g, b, a;
+};
+
+// Texels of one row of a textured triangle: nearest texel, clamped to the picture, modulated
+// and blended as SDL's textured triangles are (exact sums over 255).
+template <class Step, bool TILED, bool PLAIN, bool BLEND>
+void texelLoop(uint32_t* row, int x0, int x1, Step su, Step sv, const Texels& tx, const Modulate& m) {
+  // Locals: the stores to the row could alias anything read through a pointer.
+  const uint32_t* const pixels = tx.pixels;
+  const size_t pitch = tx.pitch;
+  const int64_t maxU = tx.maxU, maxV = tx.maxV;
+  const int blocksAcross = tx.blocksAcross;
+  for (int x = x0; x < x1; ++x, su.next(), sv.next()) {
+    const int tu = int(std::clamp<int64_t>(su.q(), 0, maxU)), tv = int(std::clamp<int64_t>(sv.q(), 0, maxV));
+    const uint32_t t = pixels[TILED ? tiledIndex(tu, tv, blocksAcross) : size_t(tv) * pitch + size_t(tu)];
+    if (PLAIN) {
+      const uint32_t ta = t >> 24;
+      if (!BLEND || ta == 0xff) {
+        row[x] = t;
+        continue;
+      }
+      if (ta == 0) continue;
+    }
+    uint32_t sa = t >> 24, sr = (t >> 16) & 0xff, sg = (t >> 8) & 0xff, sb = t & 0xff;
+    if (!PLAIN) sr = div255(sr * m.r), sg = div255(sg * m.g), sb = div255(sb * m.b), sa = div255(sa * m.a);
+    if (!BLEND) {
+      row[x] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
+      continue;
+    }
+    if (sa == 0) continue;
+    const uint32_t p = row[x], keep = 255 - sa;
+    const uint32_t dr = div255(sr * sa) + div255(keep * ((p >> 16) & 0xff));
+    const uint32_t dg = div255(sg * sa) + div255(keep * ((p >> 8) & 0xff));
+    const uint32_t db = div255(sb * sa) + div255(keep * (p & 0xff));
+    const uint32_t da = sa + div255(keep * (p >> 24));
+    row[x] = (std::min(da, 255u) << 24) | (std::min(dr, 255u) << 16) | (std::min(dg, 255u) << 8) | std::min(db, 255u);
+  }
+}
+
+// One loop per kind of copy, so that none of these tests runs per pixel: indexed by tiled * 4 +
+// plain * 2 + blend.
+template <class Step>
+auto texelLoops() {
+  using Loop = void (*)(uint32_t*, int, int, Step, Step, const Texels&, const Modulate&);
+  static constexpr Loop LOOPS[8] = {
+      texelLoop<Step, false, false, false>, texelLoop<Step, false, false, true>, texelLoop<Step, false, true, false>,
+      texelLoop<Step, false, true, true>,   texelLoop<Step, true, false, false>,  texelLoop<Step, true, false, true>,
+      texelLoop<Step, true, true, false>,   texelLoop<Step, true, true, true>};
+  return LOOPS;
+}
 
 // One texel over one pixel by the texel's alpha, as SDL's blit does.
 inline uint32_t blendTexel(uint32_t d, uint32_t s) {
@@ -257,40 +340,25 @@ bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const 
   const int64_t uKx = s.kx[0] * du0 + s.kx[1] * du1, uKy = s.ky[0] * du0 + s.ky[1] * du1;
   const int64_t vBase = s.base[0] * dv0 + s.base[1] * dv1 + v[2] * s.area;
   const int64_t vKx = s.kx[0] * dv0 + s.kx[1] * dv1, vKy = s.ky[0] * dv0 + s.ky[1] * dv1;
-  const int maxU = src.width - 1, maxV = src.height - 1;
-  const uint32_t mr = (modulate >> 16) & 0xff, mg = (modulate >> 8) & 0xff, mb = modulate & 0xff, ma = modulate >> 24;
+  const Texels texels{src.pixels, size_t(std::max(src.pitch, 0)), src.width - 1, src.height - 1,
+                      (src.width + TILE - 1) / TILE};
+  const Modulate mod{(modulate >> 16) & 0xff, (modulate >> 8) & 0xff, modulate & 0xff, modulate >> 24};
   const bool plain = modulate == 0xffffffffu;
-  const int blocksAcross = (src.width + TILE - 1) / TILE;
+  const int kind = (src.tiled ? 4 : 0) + (plain ? 2 : 0) + (blend ? 1 : 0);
   walk(s, [&](int y, int x0, int x1) {
     uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
-    Stepper su, sv;
-    su.start(uBase + uKy * y + uKx * x0, uKx, s.area);
-    sv.start(vBase + vKy * y + vKx * x0, vKx, s.area);
-    for (int x = x0; x < x1; ++x, su.next(), sv.next()) {
-      const int tu = int(std::clamp<int64_t>(su.q, 0, maxU)), tv = int(std::clamp<int64_t>(sv.q, 0, maxV));
-      uint32_t t = src.pixels[src.tiled ? tiledIndex(tu, tv, blocksAcross) : size_t(tv) * src.pitch + tu];
-      if (plain) {
-        const uint32_t ta = t >> 24;
-        if (!blend || ta == 0xff) {
-          row[x] = t;
-          continue;
-        }
-        if (ta == 0) continue;
-      }
-      uint32_t sa = t >> 24, sr = (t >> 16) & 0xff, sg = (t >> 8) & 0xff, sb = t & 0xff;
-      sr = div255(sr * mr), sg = div255(sg * mg), sb = div255(sb * mb), sa = div255(sa * ma);
-      if (!blend) {
-        row[x] = (sa << 24) | (sr << 16) | (sg << 8) | sb;
-        continue;
-      }
-      if (sa == 0) continue;
-      const uint32_t p = row[x], keep = 255 - sa;
-      const uint32_t dr = div255(sr * sa) + div255(keep * ((p >> 16) & 0xff));
-      const uint32_t dg = div255(sg * sa) + div255(keep * ((p >> 8) & 0xff));
-      const uint32_t db = div255(sb * sa) + div255(keep * (p & 0xff));
-      const uint32_t da = sa + div255(keep * (p >> 24));
-      row[x] = (std::min(da, 255u) << 24) | (std::min(dr, 255u) << 16) | (std::min(dg, 255u) << 8) | std::min(db, 255u);
+    const int64_t nu = uBase + uKy * y + uKx * x0, nv = vBase + vKy * y + vKx * x0;
+#if defined(__SIZEOF_INT128__)
+    FixedStepper fu, fv;
+    if (fu.start(nu, uKx, s.area, x1 - x0) && fv.start(nv, vKx, s.area, x1 - x0)) {
+      texelLoops<FixedStepper>()[kind](row, x0, x1, fu, fv, texels, mod);
+      return;
     }
+#endif
+    Stepper su, sv;
+    su.start(nu, uKx, s.area);
+    sv.start(nv, vKx, s.area);
+    texelLoops<Stepper>()[kind](row, x0, x1, su, sv, texels, mod);
   });
   return true;
 }
