@@ -181,6 +181,59 @@ TEST(SoftRaster, TexturesTheSamePixelsAsSdl) {
   SDL_FreeSurface(pic);
 }
 
+// The texel SDL's rule gives pixel (x, y) of a textured triangle, worked out for that pixel alone
+// in 128-bit sums: corners cut to whole pixels and texels, the corners at the largest texel
+// coordinate moved in by one, and the pixel centre's barycentric weights.
+uint32_t texelAt(const raster::Corner (&c)[3], const SDL_Surface* pic, int x, int y) {
+  using Wide = __int128;
+  Wide px[3], py[3], u[3], v[3];
+  for (int i = 0; i < 3; ++i)
+    px[i] = Wide(int(c[i].x)) * 2, py[i] = Wide(int(c[i].y)) * 2, u[i] = int(c[i].u), v[i] = int(c[i].v);
+  for (Wide* t : {u, v}) {
+    const Wide hi = std::max({t[0], t[1], t[2]}), lo = std::min({t[0], t[1], t[2]});
+    for (int i = 0; i < 3 && hi > lo; ++i)
+      if (t[i] == hi) --t[i];
+  }
+  auto cross = [&](int a, int b, Wide qx, Wide qy) {
+    return (px[b] - px[a]) * (qy - py[a]) - (py[b] - py[a]) * (qx - px[a]);
+  };
+  const Wide area = cross(0, 1, px[2], py[2]);
+  const Wide sign = area > 0 ? 1 : -1;
+  const Wide w0 = sign * cross(1, 2, 2 * x + 1, 2 * y + 1), w1 = sign * cross(2, 0, 2 * x + 1, 2 * y + 1);
+  auto texel = [&](const Wide* t, int size) {
+    const Wide n = w0 * (t[0] - t[2]) + w1 * (t[1] - t[2]) + t[2] * area * sign;
+    Wide q = n / (area * sign);
+    if (n % (area * sign) != 0 && n < 0) --q;
+    return int(std::clamp<Wide>(q, 0, size - 1));
+  };
+  return static_cast<const uint32_t*>(pic->pixels)[size_t(texel(v, pic->h)) * (pic->pitch / 4) + texel(u, pic->w)];
+}
+
+TEST(SoftRaster, TexturedTrianglesOfAnySizePickTheTexelOfTheirRule) {
+  // A triangle small enough to be stepped in fixed point and one so large that its rows are
+  // stepped by exact division; both must pick, for every pixel, the texel the rule gives it.
+  SDL_Surface* pic = pattern(70, 40);
+  const raster::Source src{static_cast<const uint32_t*>(pic->pixels), pic->pitch / 4, pic->w, pic->h};
+  const raster::Corner triangles[][3] = {
+      {{-8, -8, 9, 9}, {200, -8, 35, 9}, {-8, 200, 9, 35}},
+      {{-160000, -160000, -19990, -19990}, {320000, -160000, 40010, -19990}, {-160000, 320000, -19990, 40010}},
+      {{-90000.5f, 70000.2f, 3, 30}, {95000.7f, -40.1f, 66, 2}, {-30.3f, -80000.9f, 1, 39}}};
+  for (const auto& t : triangles) {
+    OwnPicture own;
+    ASSERT_TRUE(raster::textureTriangle(own.target(), t[0], t[1], t[2], src, 0xffffffffu, false));
+    int wrong = 0, covered = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        if (own.at(x, y) == BACKGROUND) continue;
+        ++covered;
+        if (own.at(x, y) != texelAt(t, pic, x, y)) ++wrong;
+      }
+    EXPECT_GT(covered, W * H / 3) << "corner " << t[0].x;
+    EXPECT_EQ(wrong, 0) << "corner " << t[0].x;
+  }
+  SDL_FreeSurface(pic);
+}
+
 TEST(SoftRaster, CopiesBlendLikeSdlsBlit) {
   // Every alpha from clear to opaque, over a coloured ground, at places inside and across each
   // edge of the picture.
