@@ -96,17 +96,24 @@ SDL_Surface* Canvas::pixelCopy(int w, int h) {
   return pixels;
 }
 
-bool Canvas::directTarget(raster::Target& out) {
+SDL_Surface* Canvas::directSurface(SDL_Rect& view) const {
   SDL_Surface* surface = context_ ? context_->softwareOutput : nullptr;
   SDL_Renderer* r = sdl();
-  if (!surface || !r || SDL_GetRenderTarget(r) != nullptr || SDL_MUSTLOCK(surface)) return false;
+  if (!surface || !r || SDL_GetRenderTarget(r) != nullptr || SDL_MUSTLOCK(surface)) return nullptr;
   const Uint32 format = surface->format->format;
-  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return nullptr;
   float sx = 1, sy = 1;
   SDL_RenderGetScale(r, &sx, &sy);
-  SDL_Rect view{};
   SDL_RenderGetViewport(r, &view);
-  if (sx != 1.0f || sy != 1.0f || view.x != 0 || view.y != 0) return false;
+  if (sx != 1.0f || sy != 1.0f || view.x != 0 || view.y != 0) return nullptr;
+  return surface;
+}
+
+bool Canvas::directTarget(raster::Target& out) {
+  SDL_Rect view{};
+  SDL_Surface* surface = directSurface(view);
+  if (!surface) return false;
+  SDL_Renderer* r = sdl();
   out.pixels = static_cast<uint32_t*>(surface->pixels);
   out.pitch = surface->pitch / 4;
   out.width = surface->w;
@@ -281,9 +288,11 @@ bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, cons
   const double step = std::round(std::log2(scale) * ZOOM_STEPS_PER_OCTAVE);
   const double k = std::exp2(step / ZOOM_STEPS_PER_OCTAVE);
   const int w = int(std::ceil(bounds.size.x * k)), h = int(std::ceil(bounds.size.y * k));
-  // A software output draws the picture itself, from pixels alone, in pieces no larger than a
-  // picture may be; elsewhere a picture too large is not made at all.
-  const bool software = context_->softwareOutput != nullptr;
+  // An output the canvas draws on itself takes the picture from pixels alone, in pieces no larger
+  // than a picture may be; elsewhere (opengl, or a software output SDL must draw on, such as a
+  // 16-bit window) SDL copies a texture, and a picture too large is not made at all.
+  SDL_Rect view{};
+  const bool software = directSurface(view) != nullptr;
   const bool tooLarge = software ? size_t(w) * size_t(h) * 4 > MAX_SCENERY_BYTES
                                  : w > MAX_SCENERY_SIDE || h > MAX_SCENERY_SIDE;
   if (tooLarge) {

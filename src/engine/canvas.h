@@ -20,6 +20,7 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -103,6 +104,8 @@ class Canvas {
   // The software renderer's output as plain pixels when this draw goes straight to it (no render
   // target, viewport or scale in the way), with SDL's queued draws done first; false otherwise.
   bool directTarget(raster::Target& out);
+  // The output directTarget would hand out, and its viewport; null when draws must go to SDL.
+  SDL_Surface* directSurface(SDL_Rect& view) const;
   // A copy of the current render target's w x h pixels, for pictures the software output copies
   // itself; null when the output is not a software one (or the copy fails).
   SDL_Surface* pixelCopy(int w, int h);
