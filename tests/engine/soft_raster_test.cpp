@@ -12,6 +12,7 @@
 #include "engine/canvas.h"
 #include "engine/renderer.h"
 #include "engine/soft_raster.h"
+#include "engine/texture.h"
 
 using namespace engine;
 
@@ -311,6 +312,34 @@ TEST(SoftRaster, SceneryInPiecesShowsNoSeam) {
     canvas.setTransform(Affine{});
     canvas.endFrame();
   }
+}
+
+// On a software output the canvas cannot write itself (16-bit pixels), SDL draws everything,
+// cached scenery included: nothing may go missing for want of a texture.
+TEST(SoftRaster, SceneryShowsOnAnOutputOnlySdlCanDrawOn) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 16, SDL_PIXELFORMAT_RGB565);
+  ASSERT_TRUE(surface);
+  auto context = std::make_shared<RenderContext>();
+  context->renderer = SDL_CreateSoftwareRenderer(surface);
+  context->softwareOutput = surface;
+  {
+    Canvas canvas(context);
+    SDL_FillRect(surface, nullptr, 0);
+    canvas.setTransform(Affine::translation({48, 10}) * Affine::rotationBy(0.3));
+    const ShapeCache::Key content{0x5ea4, 2, 0, 0, 0, 0, 0, 0};
+    canvas.drawCached(content, {{0, 0}, {40, 30}}, [&] { canvas.drawRect({{0, 0}, {40, 30}}, Color{1, 1, 1, 1}); });
+    const Vec2 middle = canvas.transform().apply({20, 15});
+    canvas.setTransform(Affine{});
+    canvas.drawRoundedRect({{4, 44}, {30, 20}}, 5, Color{1, 1, 1, 1});
+    SDL_RenderFlush(context->renderer);
+    const auto* px = static_cast<const uint16_t*>(surface->pixels);
+    auto at = [&](int x, int y) { return px[size_t(y) * (surface->pitch / 2) + x]; };
+    EXPECT_NE(at(int(middle.x), int(middle.y)), 0) << "the cached block";
+    EXPECT_NE(at(19, 54), 0) << "the card";
+    canvas.releaseCaches();
+  }
+  SDL_DestroyRenderer(context->renderer);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
