@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/text_cache.h"
 #include "engine/triangulate.h"
@@ -24,12 +26,47 @@ constexpr int64_t ROUNDED_RECT_KEY = 1;
 // Cached scenery is drawn at zoom steps of an eighth of an octave, and at most this large.
 constexpr double ZOOM_STEPS_PER_OCTAVE = 8.0;
 constexpr int MAX_SCENERY_SIDE = 1024;
+// A software output takes larger scenery in pieces of that side, up to this many bytes in all.
+constexpr size_t MAX_SCENERY_BYTES = 4u << 20;
 
 SDL_Color toSdl(Color c) { return SDL_Color{c.r8(), c.g8(), c.b8(), c.a8()}; }
 
 int segmentsFor(double screenRadius) {
   return std::clamp(static_cast<int>(screenRadius * SEGMENTS_PER_PIXEL * 2.0 * PI / 4.0) * 4, MIN_SEGMENTS,
                     MAX_SEGMENTS);
+}
+
+// Whether SDL's software renderer would draw these two triangles as one upright rectangle: they
+// share two corners, and the corners of each, taken from the later one's top-left and
+// bottom-right, make a right angle with upright sides (texture coordinates inside the picture).
+bool formsUprightRectangle(const std::vector<SDL_Vertex>& v, const int* prev, const int* cur, bool textured) {
+  int shared = 0;
+  for (int j = 0; j < 3; ++j) shared += (prev[j] == cur[0] || prev[j] == cur[1] || prev[j] == cur[2]) ? 1 : 0;
+  if (shared != 2) return false;
+  auto x = [&](int k) { return v[size_t(k)].position.x; };
+  auto y = [&](int k) { return v[size_t(k)].position.y; };
+  const int k0 = cur[0], k1 = cur[1], k2 = cur[2];
+  int a, b;
+  if (x(k0) <= x(k1) && y(k0) <= y(k1))
+    a = (x(k0) <= x(k2) && y(k0) <= y(k2)) ? k0 : k2;
+  else
+    a = (x(k1) <= x(k2) && y(k1) <= y(k2)) ? k1 : k2;
+  if (x(k0) >= x(k1) && y(k0) >= y(k1))
+    b = (x(k0) >= x(k2) && y(k0) >= y(k2)) ? k0 : k2;
+  else
+    b = (x(k1) >= x(k2) && y(k1) >= y(k2)) ? k1 : k2;
+  auto other = [&](const int* tri) {
+    for (int j = 0; j < 2; ++j)
+      if (tri[j] != a && tri[j] != b) return tri[j];
+    return tri[2];
+  };
+  const int c = other(cur), c2 = other(prev);
+  auto rightAngle = [&](int k) { return (x(a) == x(k) && y(b) == y(k)) || (y(a) == y(k) && x(b) == x(k)); };
+  if (!rightAngle(c) || !rightAngle(c2)) return false;
+  if (!textured) return true;
+  for (int k : {a, b, c, c2})
+    if (!(v[size_t(k)].tex_coord.x >= 0.0f && v[size_t(k)].tex_coord.x <= 1.0f)) return false;
+  return true;
 }
 }  // namespace
 
@@ -46,24 +83,80 @@ void Canvas::popTransform() {
   stack_.pop_back();
 }
 
+Canvas::~Canvas() = default;
+
+SDL_Surface* Canvas::pixelCopy(int w, int h) {
+  // Only a software output is drawn on directly.
+  if (!context_->softwareOutput) return nullptr;
+  SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (pixels && SDL_RenderReadPixels(sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels, pixels->pitch) != 0) {
+    SDL_FreeSurface(pixels);
+    pixels = nullptr;
+  }
+  return pixels;
+}
+
+SDL_Surface* Canvas::directSurface(SDL_Rect& view) const {
+  SDL_Surface* surface = context_ ? context_->softwareOutput : nullptr;
+  SDL_Renderer* r = sdl();
+  if (!surface || !r || SDL_GetRenderTarget(r) != nullptr || SDL_MUSTLOCK(surface)) return nullptr;
+  const Uint32 format = surface->format->format;
+  if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return nullptr;
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(r, &sx, &sy);
+  SDL_RenderGetViewport(r, &view);
+  if (sx != 1.0f || sy != 1.0f || view.x != 0 || view.y != 0) return nullptr;
+  return surface;
+}
+
+bool Canvas::directTarget(raster::Target& out) {
+  SDL_Rect view{};
+  SDL_Surface* surface = directSurface(view);
+  if (!surface) return false;
+  SDL_Renderer* r = sdl();
+  out.pixels = static_cast<uint32_t*>(surface->pixels);
+  out.pitch = surface->pitch / 4;
+  out.width = surface->w;
+  out.height = surface->h;
+  out.clipX0 = 0;
+  out.clipY0 = 0;
+  out.clipX1 = std::min(surface->w, view.w);
+  out.clipY1 = std::min(surface->h, view.h);
+  if (SDL_RenderIsClipEnabled(r)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r, &clip);
+    out.clipX0 = std::max(0, clip.x);
+    out.clipY0 = std::max(0, clip.y);
+    out.clipX1 = std::min(out.clipX1, clip.x + clip.w);
+    out.clipY1 = std::min(out.clipY1, clip.y + clip.h);
+  }
+  // What SDL still holds queued lands first, so the order of draws stays.
+  SDL_RenderFlush(r);
+  return true;
+}
+
 void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
-                      std::span<const Vec2> uvs, double texW, double texH) {
+                      std::span<const Vec2> uvs, double texW, double texH, const SDL_Surface* pixels,
+                      bool tiled) {
   if (!sdl() || points.empty() || indices.empty()) return;
   Color c = finalColor(color);
   if (c.a <= 0.0f) return;
   SDL_Color sc = toSdl(c);
-  std::vector<SDL_Vertex> verts(points.size());
+  // A picture may come as pixels only, for the software output alone.
+  const bool textured = tex || pixels;
+  vertices_.resize(points.size());
+  std::vector<SDL_Vertex>& verts = vertices_;
   for (size_t i = 0; i < points.size(); ++i) {
     Vec2 p = transform_.apply(points[i]);
     verts[i].position = SDL_FPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
     verts[i].color = sc;
-    if (tex && i < uvs.size() && texW > 0 && texH > 0)
+    if (textured && i < uvs.size() && texW > 0 && texH > 0)
       verts[i].tex_coord = SDL_FPoint{static_cast<float>(uvs[i].x / texW), static_cast<float>(uvs[i].y / texH)};
     else
       verts[i].tex_coord = SDL_FPoint{0, 0};
   }
-  std::vector<int> valid;
-  valid.reserve(indices.size());
+  std::vector<int>& valid = indices_;
+  valid.clear();
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     bool ok = true;
     for (size_t k = 0; k < 3; ++k)
@@ -71,12 +164,69 @@ void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<
     if (ok) valid.insert(valid.end(), {indices[i], indices[i + 1], indices[i + 2]});
   }
   if (valid.empty()) return;
-  // An opaque fill replaces what is below it, and SDL's plain store is much cheaper than its blend.
-  const bool opaque = !tex && sc.a == 255;
+  ++drawCalls_;
+  // An opaque fill replaces what is below it, and a plain store is much cheaper than a blend.
+  const bool opaque = !textured && sc.a == 255;
+  SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
+  if (tex) SDL_GetTextureBlendMode(tex, &textureBlend);
+  const bool directOk = !textured || (pixels && pixels->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                                 (textureBlend == SDL_BLENDMODE_BLEND || textureBlend == SDL_BLENDMODE_NONE));
+  raster::Target target;
+  if (directOk && directTarget(target)) {
+    const uint32_t argb = (uint32_t(sc.a) << 24) | (uint32_t(sc.r) << 16) | (uint32_t(sc.g) << 8) | sc.b;
+    raster::Source src;
+    if (textured && tiled)
+      src = {static_cast<const uint32_t*>(pixels->pixels), 0, int(std::lround(texW)), int(std::lround(texH)), true};
+    else if (textured)
+      src = {static_cast<const uint32_t*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h};
+    auto corner = [&](int i) {
+      const SDL_Vertex& v = verts[size_t(i)];
+      // Texture coordinates in texels, from the same floats SDL would get.
+      return raster::Corner{v.position.x, v.position.y, v.tex_coord.x * float(src.width),
+                            v.tex_coord.y * float(src.height)};
+    };
+    const bool blend = textured ? textureBlend == SDL_BLENDMODE_BLEND : !opaque;
+    auto bySdl = [&](const int* idx, int count) {
+      // Pixels without a texture have no other way to be drawn.
+      if (textured && !tex) return;
+      SDL_SetRenderDrawBlendMode(sdl(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), idx, count);
+      SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
+      SDL_RenderFlush(sdl());
+    };
+    auto triangle = [&](const int* idx) {
+      const raster::Corner a = corner(idx[0]), b = corner(idx[1]), d = corner(idx[2]);
+      const bool drawn = textured ? raster::textureTriangle(target, a, b, d, src, argb, blend)
+                             : raster::fillTriangle(target, a, b, d, argb, blend);
+      // Too far out to draw here: SDL draws it.
+      if (!drawn) bySdl(idx, 3);
+    };
+    // SDL draws two triangles that make an upright rectangle as one rectangle, with edges
+    // rounded its own way; such pairs, paired as SDL pairs them, still go to SDL so that thin
+    // upright lines keep their width.
+    size_t waiting = SIZE_MAX;
+    for (size_t t = 0; t < valid.size(); t += 3) {
+      if (waiting == SIZE_MAX) {
+        waiting = t;
+        continue;
+      }
+      // (Pixels without a texture have no SDL rectangle to go to: they are drawn here.)
+      if ((tex || !textured) && formsUprightRectangle(verts, &valid[waiting], &valid[t], textured)) {
+        const int pair[6] = {valid[waiting], valid[waiting + 1], valid[waiting + 2], valid[t], valid[t + 1], valid[t + 2]};
+        bySdl(pair, 6);
+        waiting = SIZE_MAX;
+        continue;
+      }
+      triangle(&valid[waiting]);
+      waiting = t;
+    }
+    if (waiting != SIZE_MAX) triangle(&valid[waiting]);
+    return;
+  }
+  if (textured && !tex) return;
   SDL_SetRenderDrawBlendMode(sdl(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(sdl(), tex, verts.data(), int(verts.size()), valid.data(), int(valid.size()));
   if (opaque) SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
-  ++drawCalls_;
 }
 
 void Canvas::drawTexture(const TextureRef& texture, const Rect& dest, Color color, std::optional<Rect> src,
@@ -126,7 +276,7 @@ void Canvas::drawTexture(const TextureRef& texture, const Rect& dest, Color colo
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
-  geometry(tex, quad, idx, color, uv, texture->width(), texture->height());
+  geometry(tex, quad, idx, color, uv, texture->width(), texture->height(), texture->surface());
 }
 
 bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, const std::function<void()>& paint) {
@@ -138,47 +288,96 @@ bool Canvas::drawCached(const ShapeCache::Key& content, const Rect& bounds, cons
   const double step = std::round(std::log2(scale) * ZOOM_STEPS_PER_OCTAVE);
   const double k = std::exp2(step / ZOOM_STEPS_PER_OCTAVE);
   const int w = int(std::ceil(bounds.size.x * k)), h = int(std::ceil(bounds.size.y * k));
-  if (w > MAX_SCENERY_SIDE || h > MAX_SCENERY_SIDE) {
+  // An output the canvas draws on itself takes the picture from pixels alone, in pieces no larger
+  // than a picture may be; elsewhere (opengl, or a software output SDL must draw on, such as a
+  // 16-bit window) SDL copies a texture, and a picture too large is not made at all.
+  SDL_Rect view{};
+  const bool software = directSurface(view) != nullptr;
+  const bool tooLarge = software ? size_t(w) * size_t(h) * 4 > MAX_SCENERY_BYTES
+                                 : w > MAX_SCENERY_SIDE || h > MAX_SCENERY_SIDE;
+  if (tooLarge) {
     paint();
     return false;
   }
   ShapeCache::Key key = content;
-  // The last two fields belong to the cache: the zoom step, and the bounds in 1/8 px.
+  // The last two fields belong to the cache: the zoom step, and the bounds in 1/8 px (and, for
+  // a picture in pieces, which piece).
   key[6] = int64_t(step);
-  key[7] = (std::llround(bounds.position.x * 8) * 1000003) ^ std::llround(bounds.position.y * 8) ^
-           (std::llround(bounds.size.x * 8) << 20) ^ (std::llround(bounds.size.y * 8) << 40);
-  SDL_Texture* tex = shapes_.find(key, context_);
-  if (!tex) {
-    tex = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!tex) {
+  const int64_t boundsKey = (std::llround(bounds.position.x * 8) * 1000003) ^ std::llround(bounds.position.y * 8) ^
+                            (std::llround(bounds.size.x * 8) << 20) ^ (std::llround(bounds.size.y * 8) << 40);
+  const int across = (w + MAX_SCENERY_SIDE - 1) / MAX_SCENERY_SIDE, down = (h + MAX_SCENERY_SIDE - 1) / MAX_SCENERY_SIDE;
+  bool drawn = true;
+  for (int row = 0; row < down; ++row)
+    for (int col = 0; col < across; ++col) {
+      // The piece's corner and size in picture pixels.
+      const int px = col * MAX_SCENERY_SIDE, py = row * MAX_SCENERY_SIDE;
+      const int pw = std::min(MAX_SCENERY_SIDE, w - px), ph = std::min(MAX_SCENERY_SIDE, h - py);
+      key[7] = boundsKey ^ (int64_t(row) << 56) ^ (int64_t(col) << 48);
+      drawn = drawPiece(key, bounds.position, k, px, py, pw, ph, software, paint) && drawn;
+    }
+  return drawn;
+}
+
+bool Canvas::drawPiece(const ShapeCache::Key& key, Vec2 origin, double k, int px, int py, int pw, int ph,
+                       bool software, const std::function<void()>& paint) {
+  SDL_Texture* tex = software ? nullptr : shapes_.find(key, context_);
+  SDL_Surface* pixels = software ? shapes_.findPixels(key, context_) : nullptr;
+  if (!tex && !pixels) {
+    SDL_Texture* made = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+    if (!made) {
       paint();
       return false;
     }
     SDL_Texture* before = SDL_GetRenderTarget(sdl());
-    SDL_SetRenderTarget(sdl(), tex);
+    SDL_SetRenderTarget(sdl(), made);
     SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl(), 0, 0, 0, 0);
     SDL_RenderClear(sdl());
     SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
     const Affine saved = transform_;
     const Color savedModulate = modulate;
-    transform_ = Affine::scaling({k, k}) * Affine{1, 0, 0, 1, -bounds.position.x, -bounds.position.y};
+    transform_ = Affine::translation({-double(px), -double(py)}) * Affine::scaling({k, k}) *
+                 Affine::translation(Vec2{0, 0} - origin);
     modulate = Color{};
     paint();
     transform_ = saved;
     modulate = savedModulate;
+    if (software) {
+      // The software output reads the picture itself, in blocks (see raster::TILE), one block a
+      // row of this surface; the texture is not kept.
+      if (SDL_Surface* rows = pixelCopy(pw, ph)) {
+        const int blocks = int(raster::tiledSize(pw, ph) / (raster::TILE * raster::TILE));
+        pixels = SDL_CreateRGBSurfaceWithFormat(0, raster::TILE * raster::TILE, blocks, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (pixels)
+          raster::tilePicture({static_cast<const uint32_t*>(rows->pixels), rows->pitch / 4, pw, ph},
+                              static_cast<uint32_t*>(pixels->pixels));
+        SDL_FreeSurface(rows);
+      }
+    }
     SDL_SetRenderTarget(sdl(), before);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    shapes_.insert(key, tex, w, h, context_);
+    if (software) {
+      SDL_DestroyTexture(made);
+      if (!pixels) {
+        paint();
+        return false;
+      }
+      shapes_.insert(key, nullptr, pw, ph, context_, pixels);
+    } else {
+      SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+      shapes_.insert(key, made, pw, ph, context_);
+      tex = made;
+    }
   }
   // One textured quad: no turned copy of the picture is made, whatever the view's turn.
-  Vec2 p0 = bounds.position, p1 = bounds.position + Vec2{w / k, h / k};
+  const Vec2 p0 = origin + Vec2{px / k, py / k}, p1 = origin + Vec2{(px + pw) / k, (py + ph) / k};
   Vec2 quad[4] = {p0, {p1.x, p0.y}, p1, {p0.x, p1.y}};
-  Vec2 uv[4] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+  Vec2 uv[4] = {{0, 0}, {double(pw), 0}, {double(pw), double(ph)}, {0, double(ph)}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
-  geometry(tex, quad, idx, Color{}, uv, w, h);
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  geometry(tex, quad, idx, Color{}, uv, pw, ph, pixels, true);
   return true;
 }
 
@@ -252,14 +451,21 @@ bool Canvas::drawCachedRoundedRect(const Rect& rect, double r, int perCorner, Co
       verts[i] = {SDL_FPoint{float(pts[i].x), float(pts[i].y)}, sc, SDL_FPoint{0, 0}};
     // Written as is (alpha too): the copy blends it once, as the fill would have.
     SDL_RenderGeometry(sdl(), nullptr, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    SDL_Surface* pixels = pixelCopy(int(w), int(h));
     SDL_SetRenderTarget(sdl(), before);
     SDL_SetRenderDrawBlendMode(sdl(), SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    shapes_.insert(key, tex, int(w), int(h), context_);
+    shapes_.insert(key, tex, int(w), int(h), context_, pixels);
+  }
+  ++drawCalls_;
+  raster::Target target;
+  if (SDL_Surface* pixels = shapes_.pixelsOf(key); pixels && directTarget(target)) {
+    const raster::Source src{static_cast<const uint32_t*>(pixels->pixels), pixels->pitch / 4, pixels->w, pixels->h};
+    raster::blendCopy(target, int(x0), int(y0), src, 0, 0, int(w), int(h));
+    return true;
   }
   SDL_Rect d{int(x0), int(y0), int(w), int(h)};
   SDL_RenderCopy(sdl(), tex, nullptr, &d);
-  ++drawCalls_;
   return true;
 }
 
@@ -296,7 +502,8 @@ void Canvas::drawTriangles(std::span<const Vec2> points, std::span<const int> in
     tw = texture->width();
     th = texture->height();
   }
-  geometry(tex, points, indices, color, tex ? uvs : std::span<const Vec2>{}, tw, th);
+  geometry(tex, points, indices, color, tex ? uvs : std::span<const Vec2>{}, tw, th,
+           tex ? texture->surface() : nullptr);
 }
 
 void Canvas::drawPolyline(std::span<const Vec2> input, Color color, double width, bool closed) {

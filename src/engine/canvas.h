@@ -14,9 +14,13 @@
 #include "engine/font_library.h"
 #include "engine/math.h"
 #include "engine/shape_cache.h"
+#include "engine/soft_raster.h"
 #include "engine/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -28,6 +32,7 @@ struct NinePatchMargins {
 class Canvas {
  public:
   explicit Canvas(std::shared_ptr<RenderContext> context);
+  ~Canvas();
 
   SDL_Renderer* sdl() const { return context_ ? context_->renderer : nullptr; }
   const std::shared_ptr<RenderContext>& context() const { return context_; }
@@ -91,16 +96,34 @@ class Canvas {
   const ShapeCache& shapeCache() const { return shapes_; }
 
  private:
+  // `pixels`, when given, are the texture's own pixels (ARGB8888, in raster::TILE blocks when
+  // `tiled`), which lets a software output be drawn on directly.
   void geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,
-                std::span<const Vec2> uvs, double texW, double texH);
+                std::span<const Vec2> uvs, double texW, double texH, const SDL_Surface* pixels = nullptr,
+                bool tiled = false);
+  // The software renderer's output as plain pixels when this draw goes straight to it (no render
+  // target, viewport or scale in the way), with SDL's queued draws done first; false otherwise.
+  bool directTarget(raster::Target& out);
+  // The output directTarget would hand out, and its viewport; null when draws must go to SDL.
+  SDL_Surface* directSurface(SDL_Rect& view) const;
+  // A copy of the current render target's w x h pixels, for pictures the software output copies
+  // itself; null when the output is not a software one (or the copy fails).
+  SDL_Surface* pixelCopy(int w, int h);
   Color finalColor(Color c) const { return c * modulate; }
   // Copies a cached picture of the rounded rectangle when the frame is an unrotated one;
   // false when it cannot, and the shape is filled instead.
   bool drawCachedRoundedRect(const Rect& rect, double radius, int perCorner, Color color);
+  // One piece of a cached scenery picture: pw x ph picture pixels from (px, py), the picture's
+  // origin at `origin` (local units) and k picture pixels a unit. Made on first use.
+  bool drawPiece(const ShapeCache::Key& key, Vec2 origin, double k, int px, int py, int pw, int ph, bool software,
+                 const std::function<void()>& paint);
 
   std::shared_ptr<RenderContext> context_;
   Affine transform_{};
   std::vector<Affine> stack_;
+  // Reused by every draw, so drawing allocates nothing once warm.
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
   size_t drawCalls_ = 0;
   ShapeCache shapes_;
 };

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <span>
 
+
 #include "engine/camera2d.h"
 #include "engine/canvas_layer.h"
 #include "engine/canvas_modulate.h"
 #include "engine/light2d.h"
 #include "engine/light_occluder2d.h"
+#include "engine/light_multiply.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
 
@@ -21,7 +23,7 @@ constexpr double SHADOW_REACH = 4.0;
 // Nodes are culled only when their box lies this far off screen, px (rounding of edges).
 constexpr double CULL_MARGIN = 2.0;
 // The light map has one pixel for this many screen pixels each way.
-constexpr int LIGHT_MAP_DIVISOR = 2;
+constexpr int LIGHT_MAP_DIVISOR = LIGHT_MAP_SCALE;
 // Light pictures made once per size: keyed in 1/8 px and 1/4096 rad, at most this large.
 constexpr double LIGHT_KEY_STEPS = 8.0;
 constexpr double LIGHT_ANGLE_KEY_STEPS = 4096.0;
@@ -40,58 +42,6 @@ Affine globalAffine(const Node2D* node) {
   Affine a = Affine::from(node->transform());
   for (Node2D* p = node->parent2D(); p; p = p->parent2D()) a = Affine::from(p->transform()) * a;
   return a;
-}
-// dst = dst * light / 255 byte by byte, in 16-bit sums the compiler turns into vector code.
-void modulateRow(uint8_t* __restrict dst, const uint8_t* __restrict light, size_t bytes) {
-  for (size_t i = 0; i < bytes; ++i) {
-    const uint16_t v = uint16_t(uint16_t(light[i]) * uint16_t(dst[i]));
-    // v / 255, exactly, for v up to 255 * 255.
-    dst[i] = uint8_t(uint16_t(v + 1 + (v >> 8)) >> 8);
-  }
-}
-
-// Three times the nearer row plus the farther one, per channel.
-void sumRows(uint16_t* __restrict out, const uint8_t* __restrict near, const uint8_t* __restrict far, size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = uint16_t(3 * near[i] + far[i]);
-}
-
-// One map row (sums of four, per channel) to two screen pixels per map pixel: map pixel i gives
-// screen pixel 2i (leaning to i - 1) and 2i + 1 (leaning to i + 1).
-void expandRow(uint8_t* __restrict out, const uint16_t* __restrict row, int lw) {
-  auto pixel = [&](int i, int left, int right) {
-    for (int c = 0; c < 4; ++c) {
-      out[size_t(i) * 8 + c] = uint8_t(uint16_t(3 * row[size_t(i) * 4 + c] + row[size_t(left) * 4 + c] + 8) >> 4);
-      out[size_t(i) * 8 + 4 + c] =
-          uint8_t(uint16_t(3 * row[size_t(i) * 4 + c] + row[size_t(right) * 4 + c] + 8) >> 4);
-    }
-  };
-  pixel(0, 0, std::min(1, lw - 1));
-  for (int i = 1; i < lw - 1; ++i) pixel(i, i - 1, i + 1);
-  if (lw > 1) pixel(lw - 1, lw - 2, lw - 1);
-}
-
-// The screen times the light map, the map scaled up smoothly (each screen pixel between the four
-// nearest map pixels, as a linear upscale samples them); the same sum as SDL's modulate blend.
-void multiplyByLightMap(uint8_t* pixels, int pitch, int w, int h, const uint32_t* map, int lw, int lh,
-                        std::vector<uint16_t>& rows, std::vector<uint8_t>& wide) {
-  static_assert(LIGHT_MAP_DIVISOR == 2, "the weights below are those of a map of half the screen's size");
-  // A screen pixel sits a quarter of a map pixel from its nearest map pixel: weights 3/4 and 1/4.
-  // The map's alpha is 255 throughout, and 255 leaves the screen's alpha as it is.
-  rows.resize(size_t(lw) * 4);
-  wide.resize(size_t(lw) * 8);
-  // Plain pointers: byte stores could alias the vectors' own fields and stall the loops.
-  uint16_t* rp = rows.data();
-  uint8_t* wp = wide.data();
-  const size_t lanes = size_t(lw) * 4;
-  for (int y = 0; y < h; ++y) {
-    const int near = std::min(y / 2, lh - 1);
-    const int far = std::clamp(y % 2 == 0 ? near - 1 : near + 1, 0, lh - 1);
-    const auto* a = reinterpret_cast<const uint8_t*>(map + size_t(near) * lw);
-    const auto* b = reinterpret_cast<const uint8_t*>(map + size_t(far) * lw);
-    sumRows(rp, a, b, lanes);
-    expandRow(wp, rp, lw);
-    modulateRow(pixels + size_t(y) * pitch, wp, size_t(w) * 4);
-  }
 }
 }  // namespace
 
@@ -219,14 +169,6 @@ struct PixelBox {
   bool overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
   SDL_Rect rect() const { return {x0, y0, x1 - x0, y1 - y0}; }
 };
-
-PixelBox boxOf(std::span<const Vec2> pts, int w, int h) {
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-  for (Vec2 p : pts) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-  if (!(x1 >= x0)) return {};
-  return {std::max(0, int(std::floor(std::max(x0, -1e9)))), std::max(0, int(std::floor(std::max(y0, -1e9)))),
-          std::min(w, int(std::ceil(std::min(x1, 1e9)))), std::min(h, int(std::ceil(std::min(y1, 1e9))))};
-}
 
 // A light's picture as it lands on the light map: made once for its size (and turn, unless the
 // picture looks the same at any turn), then copied without scaling or turning.

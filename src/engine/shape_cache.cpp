@@ -13,7 +13,8 @@ ShapeCache::~ShapeCache() { release(); }
 
 void ShapeCache::drop(std::map<Key, Entry>::iterator it) {
   // Textures of a renderer that is gone were freed with it.
-  if (!context_.expired()) SDL_DestroyTexture(it->second.texture);
+  if (it->second.texture && !context_.expired()) SDL_DestroyTexture(it->second.texture);
+  if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
   bytes_ -= it->second.bytes;
   entries_.erase(it);
 }
@@ -35,16 +36,33 @@ SDL_Texture* ShapeCache::find(const Key& key, const std::shared_ptr<RenderContex
   return it->second.texture;
 }
 
+SDL_Surface* ShapeCache::pixelsOf(const Key& key) const {
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : it->second.pixels;
+}
+
+SDL_Surface* ShapeCache::findPixels(const Key& key, const std::shared_ptr<RenderContext>& context) {
+  if (context_.lock() != context) {
+    release();
+    context_ = context;
+    return nullptr;
+  }
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return nullptr;
+  it->second.lastUse = frame_;
+  return it->second.pixels;
+}
+
 void ShapeCache::insert(const Key& key, SDL_Texture* texture, int w, int h,
-                        const std::shared_ptr<RenderContext>& context) {
-  if (!texture) return;
+                        const std::shared_ptr<RenderContext>& context, SDL_Surface* pixels) {
+  if (!texture && !pixels) return;
   if (context_.lock() != context) {
     release();
     context_ = context;
   }
   if (auto it = entries_.find(key); it != entries_.end()) drop(it);
-  const size_t bytes = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4;
-  entries_[key] = {texture, bytes, frame_};
+  const size_t bytes = size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4 * (pixels && texture ? 2 : 1);
+  entries_[key] = {texture, pixels, bytes, frame_};
   bytes_ += bytes;
 }
 

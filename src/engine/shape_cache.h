@@ -9,6 +9,7 @@
 #include <memory>
 
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -21,7 +22,7 @@ class ShapeCache {
   // Frames an unused entry is kept.
   static constexpr uint64_t KEEP_FRAMES = 120;
   // Bytes of pictures kept at most (4 bytes a pixel); the least recently used go first.
-  static constexpr size_t BUDGET_BYTES = 6u << 20;
+  static constexpr size_t BUDGET_BYTES = 10u << 20;
 
   ShapeCache() = default;
   ~ShapeCache();
@@ -30,8 +31,16 @@ class ShapeCache {
 
   // The picture made for `key` on this context, or null; marks it used this frame.
   SDL_Texture* find(const Key& key, const std::shared_ptr<RenderContext>& context);
-  // Keeps a picture of w x h pixels (the cache frees it).
-  void insert(const Key& key, SDL_Texture* texture, int w, int h, const std::shared_ptr<RenderContext>& context);
+  // Keeps a picture of w x h pixels (the cache frees it), and optionally a copy of its pixels for
+  // drawing code that writes a software renderer's output itself (freed with it, counted too);
+  // either may be null, not both.
+  void insert(const Key& key, SDL_Texture* texture, int w, int h, const std::shared_ptr<RenderContext>& context,
+              SDL_Surface* pixels = nullptr);
+  // The pixel copy kept with the picture of `key`, or null; does not mark it used.
+  SDL_Surface* pixelsOf(const Key& key) const;
+  // A picture kept as pixels alone (texture null in insert), for a software output: its pixels
+  // or null; marks it used this frame.
+  SDL_Surface* findPixels(const Key& key, const std::shared_ptr<RenderContext>& context);
   // Frees what went unused too long or lies over the budget.
   void endFrame();
   // Frees everything (before the renderer goes).
@@ -43,6 +52,7 @@ class ShapeCache {
  private:
   struct Entry {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* pixels = nullptr;
     size_t bytes = 0;
     uint64_t lastUse = 0;
   };
