@@ -437,6 +437,7 @@ bool Canvas::drawCachedRoundedRect(const Rect& rect, double r, int perCorner, Co
                             std::llround(radius.y * RADIUS_KEY_STEPS), perCorner, packed, 0};
   SDL_Texture* tex = shapes_.find(key, context_);
   if (!tex) {
+    if (!shapes_.admit(key)) return false;
     tex = SDL_CreateTexture(sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(w), int(h));
     if (!tex) return false;
     SDL_Texture* before = SDL_GetRenderTarget(sdl());

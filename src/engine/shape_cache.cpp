@@ -21,6 +21,7 @@ void ShapeCache::drop(std::map<Key, Entry>::iterator it) {
 
 void ShapeCache::release() {
   while (!entries_.empty()) drop(entries_.begin());
+  sightings_.clear();
   context_.reset();
 }
 
@@ -66,8 +67,22 @@ void ShapeCache::insert(const Key& key, SDL_Texture* texture, int w, int h,
   bytes_ += bytes;
 }
 
+bool ShapeCache::admit(const Key& key) {
+  auto [it, fresh] = sightings_.try_emplace(key, frame_);
+  if (fresh || it->second == frame_ || admitted_ >= ADMITTED_PER_FRAME) {
+    it->second = frame_;
+    return false;
+  }
+  sightings_.erase(it);
+  ++admitted_;
+  return true;
+}
+
 void ShapeCache::endFrame() {
   ++frame_;
+  admitted_ = 0;
+  // A sighting counts for the next frame only.
+  std::erase_if(sightings_, [this](const auto& s) { return frame_ - s.second > 1; });
   for (auto it = entries_.begin(); it != entries_.end();) {
     auto next = std::next(it);
     if (frame_ - it->second.lastUse > KEEP_FRAMES) drop(it);

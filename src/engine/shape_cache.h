@@ -41,6 +41,13 @@ class ShapeCache {
   // A picture kept as pixels alone (texture null in insert), for a software output: its pixels
   // or null; marks it used this frame.
   SDL_Surface* findPixels(const Key& key, const std::shared_ptr<RenderContext>& context);
+  // Whether a picture for `key` may be made now; otherwise the caller fills the shape itself.
+  // A shape becomes a picture only when it is asked for again in the next frame, and a few a
+  // frame: a fading card's colour changes every frame (a picture a frame, each used once), and
+  // a window's worth of new cards made at once stalls a frame, the first one above all.
+  bool admit(const Key& key);
+  // New pictures `admit` lets through in one frame.
+  static constexpr int ADMITTED_PER_FRAME = 4;
   // Frees what went unused too long or lies over the budget.
   void endFrame();
   // Frees everything (before the renderer goes).
@@ -59,6 +66,9 @@ class ShapeCache {
   void drop(std::map<Key, Entry>::iterator it);
 
   std::map<Key, Entry> entries_;
+  // Shapes asked for without a picture, and the frame they were last asked for in.
+  std::map<Key, uint64_t> sightings_;
+  int admitted_ = 0;
   std::weak_ptr<RenderContext> context_;
   size_t bytes_ = 0;
   uint64_t frame_ = 0;

@@ -84,11 +84,14 @@ struct Lit : ::testing::Test {
     card = tree.root()->make<CanvasLayer>("hud", 1)->make<Card>();
   }
 
-  // Draws with the renderer that kept its caches and with a fresh one; they must agree.
+  // Draws with the renderer that kept its caches and with a fresh one; they must agree. Each
+  // draws twice: a card becomes a picture in the second frame it is drawn in.
   ::testing::AssertionResult matchesAFreshRenderer() {
+    kept->drawScene(tree);
     kept->drawScene(tree);
     const std::vector<uint32_t> warm = pixels(*kept);
     auto fresh = Renderer::headless(W, H);
+    fresh->drawScene(tree);
     fresh->drawScene(tree);
     const std::vector<uint32_t> cold = pixels(*fresh);
     size_t differ = 0;
@@ -133,6 +136,31 @@ TEST_F(Lit, ANodeLeavingTheViewIsSkippedAndComesBackWhereItIs) {
   EXPECT_TRUE(matchesAFreshRenderer());
   EXPECT_EQ(kept->stats().culled, culledBefore);
   EXPECT_EQ(kept->stats().lights, 1u);
+}
+
+// Cards become pictures only once they hold still: a fading card would make a picture a frame,
+// and a first frame full of new cards would stall making them all.
+TEST(CardPictures, AreMadeInTheSecondFrameAFewAtATimeAndNeverForAFade) {
+  SceneTree tree;
+  auto r = Renderer::headless(W, H);
+  auto* hud = tree.root()->make<CanvasLayer>("hud", 1);
+  auto* fading = hud->make<Card>();
+  std::vector<Card*> steady;
+  for (int i = 0; i < 6; ++i) {
+    steady.push_back(hud->make<Card>());
+    steady.back()->rect = {{10.0 + 30 * i, 60}, {24.0 + i, 20}};
+  }
+  const ShapeCache& cache = r->canvas().shapeCache();
+  std::vector<size_t> pictures;
+  for (int f = 0; f < 5; ++f) {
+    fading->color.a = 0.2f + 0.15f * float(f);
+    r->drawScene(tree);
+    pictures.push_back(cache.size());
+  }
+  const auto perFrame = size_t(ShapeCache::ADMITTED_PER_FRAME);
+  EXPECT_EQ(pictures[0], 0u) << "the first frame fills its cards";
+  EXPECT_EQ(pictures[1], std::min<size_t>(6, perFrame));
+  EXPECT_EQ(pictures.back(), 6u) << "every steady card, and never the fading one";
 }
 
 TEST(DrawBounds, ANodeHalfOnScreenIsDrawnAndOneJustOffIsNot) {

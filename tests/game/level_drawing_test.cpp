@@ -24,6 +24,17 @@ std::vector<uint32_t> frame(engine::Renderer& r, engine::SceneTree& tree) {
   return out;
 }
 
+// Cards become pictures from their second frame on, a few a frame: draws until no more come.
+std::vector<uint32_t> settledFrame(engine::Renderer& r, engine::SceneTree& tree) {
+  std::vector<uint32_t> out = frame(r, tree);
+  for (int i = 0; i < 30; ++i) {
+    const size_t before = r.canvas().shapeCache().size();
+    out = frame(r, tree);
+    if (r.canvas().shapeCache().size() == before && i > 0) break;
+  }
+  return out;
+}
+
 size_t differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
   size_t n = 0;
   for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
@@ -46,9 +57,9 @@ TEST(LevelDrawing, KeptPicturesMatchAFreshRendererAfterResetsAndNewLevels) {
   };
   for (const auto& [what, step] : steps) {
     step();
-    const std::vector<uint32_t> warm = frame(*kept, h.tree());
+    const std::vector<uint32_t> warm = settledFrame(*kept, h.tree());
     auto fresh = engine::Renderer::headless(W, H);
-    EXPECT_EQ(differingPixels(warm, frame(*fresh, h.tree())), 0u) << "after " << what;
+    EXPECT_EQ(differingPixels(warm, settledFrame(*fresh, h.tree())), 0u) << "after " << what;
     EXPECT_TRUE(kept->stats().lightPass) << what;
   }
 }
