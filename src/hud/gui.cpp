@@ -427,6 +427,11 @@ void GUI::ready() {
   showFigures();
   // The game starts on the title page and waits there, paused, until a level's clock starts.
   windowTitle->open();
+  // Nothing of the HUD shows through as the title fades in, from the first frame on.
+  colorRect->showAtOnce();
+  controlsOutForMenus_ = true;
+  buttonControls->hide();
+  wheelControls->hide();
   if (auto* t = tree()) {
     t->setPaused(true);
     engine::Weak<GUI> self(this);

@@ -26,6 +26,12 @@ void MenuGround::show() {
   fade(1.0, FADE_IN, engine::Ease::SineInOut);
 }
 
+void MenuGround::showAtOnce() {
+  setVisible(true);
+  fade(1.0, 0.0);
+  setOpacity(1.0);
+}
+
 void MenuGround::hide() {
   if (!visible) return;
   auto tween = fade(0.0, FADE_OUT, engine::Ease::SineInOut);

@@ -14,6 +14,8 @@ class MenuGround : public engine::Control {
   MenuGround();
   // Visible, transparent, fading to opaque.
   void show();
+  // Visible and opaque at once: at start no level stands behind it to fade out, only the HUD.
+  void showAtOnce();
   // Fades out from where it stands, then hides.
   void hide();
 

@@ -15,6 +15,8 @@
 
 #include "game_harness.h"
 #include "input_events.h"
+#include "controls/button_controls.h"
+#include "controls/wheel_controls.h"
 #include "vehicle/truck.h"
 #include "hud/url_opener.h"
 #include "windows/level_finished.h"
@@ -101,6 +103,16 @@ TEST(TitlePage, StartsShownWithTheGamePausedAndFocusOnTheFirstEntry) {
   m.title().btns[4]->click();
   m.step();
   EXPECT_EQ(m.gui().screen(), "title");
+}
+
+// The first frames: the title fades in over the menus' ground, and no level stands behind it, so
+// nothing of the HUD may show through.
+TEST(TitlePage, NothingOfTheHudShowsThroughItsFirstFrames) {
+  GameHarness h(testing_support::shippedResources(), LANDSCAPE);
+  EXPECT_LT(h.gui().windowTitle->opacity(), 0.5) << "still fading in";
+  EXPECT_DOUBLE_EQ(h.gui().colorRect->opacity(), 1.0);
+  EXPECT_FALSE(h.gui().buttonControls->isVisibleInTree());
+  EXPECT_FALSE(h.gui().wheelControls->isVisibleInTree());
 }
 
 // Every choice of the title page, as the router hears it and what it opens.
