@@ -25,7 +25,8 @@ void ShapeCache::release() {
   context_.reset();
 }
 
-SDL_Texture* ShapeCache::find(const Key& key, const std::shared_ptr<RenderContext>& context) {
+ShapeCache::Entry* ShapeCache::use(const Key& key, const std::shared_ptr<RenderContext>& context) {
+  // Pictures belong to one renderer: another one starts the cache afresh.
   if (context_.lock() != context) {
     release();
     context_ = context;
@@ -34,7 +35,12 @@ SDL_Texture* ShapeCache::find(const Key& key, const std::shared_ptr<RenderContex
   auto it = entries_.find(key);
   if (it == entries_.end()) return nullptr;
   it->second.lastUse = frame_;
-  return it->second.texture;
+  return &it->second;
+}
+
+SDL_Texture* ShapeCache::find(const Key& key, const std::shared_ptr<RenderContext>& context) {
+  Entry* e = use(key, context);
+  return e ? e->texture : nullptr;
 }
 
 SDL_Surface* ShapeCache::pixelsOf(const Key& key) const {
@@ -43,15 +49,8 @@ SDL_Surface* ShapeCache::pixelsOf(const Key& key) const {
 }
 
 SDL_Surface* ShapeCache::findPixels(const Key& key, const std::shared_ptr<RenderContext>& context) {
-  if (context_.lock() != context) {
-    release();
-    context_ = context;
-    return nullptr;
-  }
-  auto it = entries_.find(key);
-  if (it == entries_.end()) return nullptr;
-  it->second.lastUse = frame_;
-  return it->second.pixels;
+  Entry* e = use(key, context);
+  return e ? e->pixels : nullptr;
 }
 
 void ShapeCache::insert(const Key& key, SDL_Texture* texture, int w, int h,

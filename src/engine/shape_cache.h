@@ -63,6 +63,8 @@ class ShapeCache {
     size_t bytes = 0;
     uint64_t lastUse = 0;
   };
+  // The entry of `key` on this context, marked used this frame, or null.
+  Entry* use(const Key& key, const std::shared_ptr<RenderContext>& context);
   void drop(std::map<Key, Entry>::iterator it);
 
   std::map<Key, Entry> entries_;
