@@ -41,21 +41,13 @@ std::optional<LiveRig> liveRigOf(const TruckTrailer& rig) {
   const VehicleBackAxle* back = rig.truckBack();
   const VehicleBackAxle* trailerBack = rig.trailerBack();
   if (!truck || !trailer || !motor || !back || !trailerBack) return std::nullopt;
-  // The parent's and the rig's global transforms once; the parts' from the rig's by the same
-  // products Node2D::globalTransform forms, so the same numbers for a fraction of the walks.
-  engine::Transform2D frame{};
-  const engine::Node2D* p = rig.parent2D();
-  const engine::Transform2D parentGlobal = p ? p->globalTransform() : engine::Transform2D{};
-  if (p) frame = parentGlobal.inverse();
-  const engine::Transform2D rigGlobal = p ? parentGlobal * rig.transform() : rig.transform();
-  auto global = [&](const engine::Node2D& n) {
-    return n.parent2D() == &rig ? rigGlobal * n.transform() : n.globalTransform();
-  };
+  const RigTransforms parts(rig);
+  const engine::Transform2D& frame = parts.toLevel();
   LiveRig out;
-  const engine::Vec2 rear = frame.apply(global(*back).origin);
-  const engine::Vec2 front = frame.apply(global(*motor).origin);
-  const engine::Vec2 trailerAxle = frame.apply(global(*trailerBack).origin);
-  const double heading = global(*truck).rotation + frame.rotation;
+  const engine::Vec2 rear = frame.apply(parts.global(*back).origin);
+  const engine::Vec2 front = frame.apply(parts.global(*motor).origin);
+  const engine::Vec2 trailerAxle = frame.apply(parts.global(*trailerBack).origin);
+  const double heading = parts.global(*truck).rotation + frame.rotation;
   out.geometry.wheelbase = std::hypot(front.x - rear.x, front.y - rear.y);
   // The fifth wheel sits on the tractor's axis, this far ahead of the drive axle's pin.
   out.geometry.hitchOffset = toLevel(rig.scene().trailerJointPosition.x - (-180.0 + truck->TRUCK_BACK));
@@ -75,7 +67,7 @@ std::optional<LiveRig> liveRigOf(const TruckTrailer& rig) {
   }
   out.maxSteer = truck->MAX_WHEEL_ROTATION;
   // The axle along the trailer's own axis, from the trailer body's origin.
-  const engine::Vec2 origin = frame.apply(global(*trailer).origin);
+  const engine::Vec2 origin = frame.apply(parts.global(*trailer).origin);
   const double axleX = (trailerAxle.x - origin.x) * std::cos(out.pose.trailerHeading) +
                        (trailerAxle.y - origin.y) * std::sin(out.pose.trailerHeading);
   out.tailBehindAxle = axleX - toLevel(trailer->scene().rear);

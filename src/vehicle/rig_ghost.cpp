@@ -40,18 +40,10 @@ std::optional<GhostPose> ghostPoseOf(const TruckTrailer& rig, double time) {
   const Truck* truck = rig._truck.get();
   const Trailer* trailer = rig._trailer.get();
   if (!truck || !trailer) return std::nullopt;
-  // One walk up the tree: the parts' global transforms from the rig's, by the same products
-  // Node2D::globalTransform forms, so the same numbers.
-  engine::Transform2D toLevel{};
-  const engine::Node2D* p = rig.parent2D();
-  const engine::Transform2D parentGlobal = p ? p->globalTransform() : engine::Transform2D{};
-  if (p) toLevel = parentGlobal.inverse();
-  const engine::Transform2D rigGlobal = p ? parentGlobal * rig.transform() : rig.transform();
-  auto global = [&](const engine::Node2D& n) {
-    return n.parent2D() == &rig ? rigGlobal * n.transform() : n.globalTransform();
-  };
-  const engine::Transform2D a = global(*truck);
-  const engine::Transform2D b = global(*trailer);
+  const RigTransforms parts(rig);
+  const engine::Transform2D& toLevel = parts.toLevel();
+  const engine::Transform2D a = parts.global(*truck);
+  const engine::Transform2D b = parts.global(*trailer);
   return GhostPose{time, toLevel.apply(a.origin), a.rotation + toLevel.rotation, toLevel.apply(b.origin),
                    b.rotation + toLevel.rotation};
 }

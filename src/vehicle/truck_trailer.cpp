@@ -165,4 +165,15 @@ void TruckTrailer::pinTrailerBack() {
 
 void TruckTrailer::destroy() { queueFree(); }
 
+RigTransforms::RigTransforms(const TruckTrailer& rig) : rig_(rig) {
+  const engine::Node2D* p = rig.parent2D();
+  const engine::Transform2D parentGlobal = p ? p->globalTransform() : engine::Transform2D{};
+  if (p) toLevel_ = parentGlobal.inverse();
+  rigGlobal_ = p ? parentGlobal * rig.transform() : rig.transform();
+}
+
+engine::Transform2D RigTransforms::global(const engine::Node2D& part) const {
+  return part.parent2D() == &rig_ ? rigGlobal_ * part.transform() : part.globalTransform();
+}
+
 }  // namespace vehicle

@@ -72,4 +72,19 @@ class TruckTrailer : public engine::Node2D {
   bool setUp_ = false;
 };
 
+// Global transforms of a rig's parts from one walk up the tree: a part straight under the rig takes
+// the rig's global transform times its own, the products Node2D::globalTransform forms, so the same
+// numbers. `toLevel` takes global coordinates into the frame of the rig's parent, the level.
+class RigTransforms {
+ public:
+  explicit RigTransforms(const TruckTrailer& rig);
+  engine::Transform2D global(const engine::Node2D& part) const;
+  const engine::Transform2D& toLevel() const { return toLevel_; }
+
+ private:
+  const TruckTrailer& rig_;
+  engine::Transform2D toLevel_{};
+  engine::Transform2D rigGlobal_{};
+};
+
 }  // namespace vehicle
