@@ -35,6 +35,20 @@ RigModel rig53() {
   return m;
 }
 
+// PACK/level0 under `dir`: open ground `tilesWide` 32 px tiles wide and 48 high, the rig at
+// `truck`, a bay with the given box fields (JSON).
+void writeOpenLevel(const testing_support::TempDir& dir, int tilesWide, Vec2 truck, const std::string& bayBox) {
+  const auto pack = dir.path() / "Resources" / "levels" / "PACK";
+  std::filesystem::create_directories(pack);
+  std::ofstream(pack / "level0.tmj")
+      << R"({"type":"map","version":"1.8","orientation":"orthogonal","width":)" << tilesWide
+      << R"(,"height":48,"tilewidth":32,"tileheight":32,"properties":[{"name":"info","type":"string","value":""}],
+    "layers":[{"id":1,"name":"level","type":"objectgroup","objects":[
+      {"id":1,"name":"truckPlaceholder","type":"truckPlaceholder","point":true,"x":)"
+      << truck.x << R"(,"y":)" << truck.y << R"(},
+      {"id":2,"name":"parking","type":"parking",)" << bayBox << "}]}]}";
+}
+
 // An empty yard of `size` px with `walls` (low and high corners) blocked.
 ObstacleMap yard(Vec2 size, const std::vector<std::pair<Vec2, Vec2>>& walls = {}) {
   ObstacleMap map({0, 0}, size);
@@ -64,13 +78,7 @@ TEST(ObstacleMap, ClearanceIsTheDistanceToTheNearestBlockedEdge) {
 // axle rolls, and the trailer, dragged along the tractor's real path, swings as the real one.
 TEST(RigModelAgainstPhysics, TractorTurnAndTrailerSwingMatchTheSimulation) {
   testing_support::TempDir dir;
-  const auto pack = dir.path() / "Resources" / "levels" / "PACK";
-  std::filesystem::create_directories(pack);
-  std::ofstream(pack / "level0.tmj") << R"({"type":"map","version":"1.8","orientation":"orthogonal",
-    "width":64,"height":48,"tilewidth":32,"tileheight":32,"properties":[{"name":"info","type":"string","value":""}],
-    "layers":[{"id":1,"name":"level","type":"objectgroup","objects":[
-      {"id":1,"name":"truckPlaceholder","type":"truckPlaceholder","point":true,"x":1000,"y":700},
-      {"id":2,"name":"parking","type":"parking","x":100,"y":1400,"width":300,"height":90}]}]})";
+  writeOpenLevel(dir, 64, {1000, 700}, R"("x":100,"y":1400,"width":300,"height":90)");
   struct Case {
     const char* name;
     const char* pedal;
@@ -255,13 +263,7 @@ TEST(Search, GivesUpWithAClearMessage) {
 // frames in the second.
 TEST(Autopilot, AParkInAnEarlierLegEndsTheFlight) {
   testing_support::TempDir dir;
-  const auto pack = dir.path() / "Resources" / "levels" / "PACK";
-  std::filesystem::create_directories(pack);
-  std::ofstream(pack / "level0.tmj") << R"({"type":"map","version":"1.8","orientation":"orthogonal",
-    "width":80,"height":48,"tilewidth":32,"tileheight":32,"properties":[{"name":"info","type":"string","value":""}],
-    "layers":[{"id":1,"name":"level","type":"objectgroup","objects":[
-      {"id":1,"name":"truckPlaceholder","type":"truckPlaceholder","point":true,"x":1400,"y":700},
-      {"id":2,"name":"parking","type":"parking","x":400,"y":655,"width":500,"height":90}]}]})";
+  writeOpenLevel(dir, 80, {1400, 700}, R"("x":400,"y":655,"width":500,"height":90)");
   autopilot::PilotOptions options;
   options.resources = dir.str();
   options.maxFrames = 4000;
