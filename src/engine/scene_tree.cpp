@@ -186,12 +186,9 @@ void SceneTree::unlistSubtree(Node* node) {
 }
 
 void SceneTree::subtreeMoved(Node* node) {
+  unlistSubtree(node);
   std::vector<Node*> nodes;
   collectSubtree(node, nodes);
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    unlist(processList_, *it, &Node::inProcessList_);
-    unlist(physicsList_, *it, &Node::inPhysicsList_);
-  }
   for (Node* n : nodes) relist(n);
 }
 
