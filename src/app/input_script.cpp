@@ -352,6 +352,13 @@ size_t InputScriptPlayer::countFrom(uint64_t frame) const {
 namespace app {
 
 std::optional<std::string> scriptLine(uint64_t frame, const engine::InputEvent& e, const engine::InputEvent* previous) {
+  std::optional<nlohmann::ordered_json> j = scriptObject(frame, e, previous);
+  if (!j) return std::nullopt;
+  return j->dump();
+}
+
+std::optional<nlohmann::ordered_json> scriptObject(uint64_t frame, const engine::InputEvent& e,
+                                                   const engine::InputEvent* previous) {
   using T = InputEvent::Type;
   // Events the parser makes by itself from the line before: the back request of an Escape
   // press, and finger 0 of the left mouse button.
@@ -437,7 +444,7 @@ std::optional<std::string> scriptLine(uint64_t frame, const engine::InputEvent& 
       j["connected"] = e.pressed;
       break;
   }
-  return j.dump();
+  return j;
 }
 
 std::string dtLine(uint64_t frame, double dt) {

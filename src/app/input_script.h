@@ -78,6 +78,9 @@ class InputScriptPlayer {
 // event dispatched just before it) already makes it: the parser adds the back request of Escape
 // and finger 0 of the left mouse button by itself. Parsing the lines gives the events back.
 std::optional<std::string> scriptLine(uint64_t frame, const engine::InputEvent& e, const engine::InputEvent* previous);
+// The same line as a JSON object.
+std::optional<nlohmann::ordered_json> scriptObject(uint64_t frame, const engine::InputEvent& e,
+                                                   const engine::InputEvent* previous);
 // The "dt" line of a frame.
 std::string dtLine(uint64_t frame, double dt);
 

@@ -99,12 +99,9 @@ json heldToJson(const std::vector<engine::InputEvent>& held) {
   json out = json::array();
   const engine::InputEvent* previous = nullptr;
   for (const engine::InputEvent& e : held) {
-    if (auto line = scriptLine(0, e, previous)) {
-      json j = json::parse(*line, nullptr, false);
-      if (j.is_object()) {
-        j.erase("frame");
-        out.push_back(std::move(j));
-      }
+    if (auto j = scriptObject(0, e, previous)) {
+      j->erase("frame");
+      out.push_back(json(*j));
     }
     previous = &e;
   }
