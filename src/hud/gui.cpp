@@ -429,9 +429,6 @@ void GUI::ready() {
   windowTitle->open();
   // Nothing of the HUD shows through as the title fades in, from the first frame on.
   colorRect->showAtOnce();
-  controlsOutForMenus_ = true;
-  buttonControls->hide();
-  wheelControls->hide();
   if (auto* t = tree()) {
     t->setPaused(true);
     engine::Weak<GUI> self(this);
