@@ -97,15 +97,35 @@ Vec2 measureLines(const std::vector<std::string>& lines, double fontSize, FontFa
 }
 
 double fitFontSize(const std::string& text, Vec2 box, double maxSize, double minSize, bool wrap, FontFace face) {
+  auto measured = [&](double size) { return measureLines(wrapText(text, size, wrap ? box.x : 0.0, face), size, face); };
   auto fits = [&](double size) {
-    Vec2 m = measureLines(wrapText(text, size, wrap ? box.x : 0.0, face), size, face);
+    const Vec2 m = measured(size);
     return m.x <= box.x && m.y <= box.y;
   };
-  if (maxSize <= minSize || fits(maxSize)) return std::max(1.0, maxSize);
+  if (maxSize <= minSize) return std::max(1.0, maxSize);
+  const Vec2 atMax = measured(maxSize);
+  if (atMax.x <= box.x && atMax.y <= box.y) return std::max(1.0, maxSize);
   double lo = std::max(1.0, std::ceil(minSize)), hi = std::floor(maxSize);
   if (hi <= lo) return lo;
-  if (!fits(lo)) return lo;
-  // Bigger text never fits better, so the answer is found by halving.
+  // Bigger text never fits better, so the answer is the last size that fits below the first
+  // that does not. Text grows about in step with its size, so the size that scales the text at
+  // maxSize into the box is tried first, with its neighbour: each size tried opens a font and
+  // lays out its glyphs, the most of a start's text work.
+  bool loFits = false;
+  if (atMax.x > 0 && atMax.y > 0) {
+    const double guess = std::floor(maxSize * std::min(box.x / atMax.x, box.y / atMax.y));
+    if (guess > lo && guess < hi) {
+      if (fits(guess)) {
+        if (guess + 1 >= hi || !fits(guess + 1)) return guess;
+        lo = guess + 1;
+        loFits = true;
+      } else {
+        if (guess - 1 > lo && fits(guess - 1)) return guess - 1;
+        hi = guess - 1 > lo ? guess - 1 : guess;
+      }
+    }
+  }
+  if (!loFits && !fits(lo)) return lo;
   while (hi - lo > 1) {
     double mid = std::floor((lo + hi) / 2);
     if (fits(mid)) lo = mid;

@@ -239,6 +239,48 @@ TEST_F(Ui, LabelTextSizesAndFitting) {
   for (const auto& line : wrapText("Supercalifragilistic", 20, 40)) EXPECT_LE(Canvas::measureText(line, 20).x, 40);
 }
 
+// The fitted size is the largest whole size below maxSize that fits, found by scanning down,
+// whatever sizes the search tries first: texts that wrap to fewer lines when smaller, boxes
+// that nothing fits, a fractional maxSize and a one-size range.
+TEST_F(Ui, FittedFontSizeIsTheLargestThatFits) {
+  struct Case {
+    const char* text;
+    bool wrap;
+    FontFace face;
+  };
+  const Case cases[] = {
+      {"NORMAL CAMPAIGN DIFFICULTY", true, FontFace::Bold},
+      {"CRAZY LEVELS", false, FontFace::Bold},
+      {"YOU MUST CONFIGURE YOUR GAMEPAD FIRST! And then some more words.", true, FontFace::Regular},
+      {"Supercalifragilistic", true, FontFace::Regular},
+      {"?!", false, FontFace::Bold},
+  };
+  const Vec2 boxes[] = {{30, 12}, {45, 17}, {70, 23}, {90, 40}, {120, 33}, {150, 120}, {200, 13}, {260, 110}, {300, 60}, {600, 30}};
+  const std::pair<double, double> ranges[] = {{30, 6}, {74, 18}, {29.6, 6}, {40, 39}};
+  auto fits = [](const Case& c, Vec2 box, double size) {
+    const Vec2 m = measureLines(wrapText(c.text, size, c.wrap ? box.x : 0.0, c.face), size, c.face);
+    return m.x <= box.x && m.y <= box.y;
+  };
+  for (const Case& c : cases) {
+    for (Vec2 box : boxes) {
+      for (auto [maxSize, minSize] : ranges) {
+        double expected = maxSize;
+        if (!fits(c, box, maxSize)) {
+          const double lo = std::ceil(minSize);
+          expected = lo;
+          for (double s = std::floor(maxSize) - 1; s > lo; --s)
+            if (fits(c, box, s)) {
+              expected = s;
+              break;
+            }
+        }
+        EXPECT_DOUBLE_EQ(fitFontSize(c.text, box, maxSize, minSize, c.wrap, c.face), expected)
+            << c.text << " in " << box.x << "x" << box.y << ", sizes " << minSize << " to " << maxSize;
+      }
+    }
+  }
+}
+
 TEST_F(Ui, DeferredLayoutWaitsAndThenMatchesAnEagerTwin) {
   // Two cards with a column of labels; one defers its layout, as a window never opened does.
   auto card = [&](const char* name) {
