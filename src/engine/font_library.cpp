@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "engine/log.h"
 
@@ -13,6 +14,17 @@ namespace {
 bool fileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The whole file, or nothing when it cannot be read.
+std::vector<unsigned char> readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+  if (size <= 0) return {};
+  std::vector<unsigned char> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
 }
 }  // namespace
 
@@ -69,7 +81,12 @@ TTF_Font* FontLibrary::font(FontFace face, double pixelSize) {
   if (auto it = open_.find(key); it != open_.end()) return it->second;
   const std::string& file = files_[key.first];
   if (failedFiles_.count(file) || !ensureInit()) return nullptr;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  auto bytes = fileBytes_.find(file);
+  if (bytes == fileBytes_.end()) bytes = fileBytes_.emplace(file, readWhole(file)).first;
+  // A file that cannot be read whole goes to SDL_ttf by name, which tells why it fails.
+  TTF_Font* f = bytes->second.empty()
+                    ? TTF_OpenFont(file.c_str(), px)
+                    : TTF_OpenFontRW(SDL_RWFromConstMem(bytes->second.data(), int(bytes->second.size())), 1, px);
   if (!f) {
     log::warning("fonts: cannot open " + file + ": " + TTF_GetError());
     failedFiles_[file] = true;
@@ -95,6 +112,7 @@ double FontLibrary::lineHeight(double pixelSize, FontFace face) {
 void FontLibrary::closeAll() {
   for (auto& [key, f] : open_) TTF_CloseFont(f);
   open_.clear();
+  fileBytes_.clear();
   failedFiles_.clear();
 }
 

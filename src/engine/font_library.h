@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -54,6 +55,9 @@ class FontLibrary {
 
   std::string files_[2];
   std::map<std::pair<int, int>, TTF_Font*> open_;
+  // Each face file read once: every size opens from these bytes, and FreeType reads its glyphs
+  // from memory instead of seeking in the file for each one.
+  std::map<std::string, std::vector<unsigned char>> fileBytes_;
   std::map<std::string, bool> failedFiles_;
   bool initialised_ = false;
   bool initFailed_ = false;
