@@ -96,7 +96,10 @@ CollisionObject2D::CollisionObject2D(std::string name, Kind kind) : Node2D(std::
 
 CollisionObject2D::~CollisionObject2D() {
   // Nodes leave the tree before they die, so the body is normally gone already.
-  if (body_ && world_) world_->box2d().DestroyBody(body_);
+  if (body_ && world_) {
+    world_->box2d().DestroyBody(body_);
+    world_->releaseFrame(frame_);
+  }
 }
 
 void CollisionObject2D::setCollisionLayer(uint32_t layer) {
@@ -217,46 +220,22 @@ void CollisionObject2D::refreshSurface() {
 }
 
 const Transform2D& CollisionObject2D::parentGlobal() {
-  if (chain_.empty()) return parentCache_;
-  // The outermost ancestor that moved: the products of those above it still stand, so only the
-  // rest of the chain is multiplied again (an area riding on the tractor redoes one product, not
-  // one per ancestor). Same products in the same order, so the same numbers.
-  size_t top = chain_.size();
-  for (size_t i = chain_.size(); i-- > 0;) {
-    const Node2D* n = chain_[i];
-    const Snap& s = chainSnap_[i];
-    if (n->position != s.position || n->rotation != s.rotation || n->scale != s.scale) {
-      top = i;
-      break;
-    }
-  }
-  if (top == chain_.size()) return parentCache_;
-  for (size_t i = top + 1; i-- > 0;) {
-    partial_[i] = i + 1 == chain_.size() ? chain_[i]->transform() : partial_[i + 1] * chain_[i]->transform();
-    chainSnap_[i] = {chain_[i]->position, chain_[i]->rotation, chain_[i]->scale};
-  }
-  parentCache_ = partial_[0];
-  parentCos_ = std::cos(parentCache_.rotation);
-  parentSin_ = std::sin(parentCache_.rotation);
-  return parentCache_;
-}
-
-bool CollisionObject2D::ancestorsMoved() const {
-  for (size_t i = 0; i < chain_.size(); ++i) {
-    const Node2D* n = chain_[i];
-    const Snap& s = chainSnap_[i];
-    if (n->position != s.position || n->rotation != s.rotation || n->scale != s.scale) return true;
-  }
-  return false;
+  static const Transform2D IDENTITY{};
+  if (!frame_) return IDENTITY;
+  frame_->refresh(clock_->now());
+  frameVersion_ = frame_->version;
+  usedParent_ = frame_->global;
+  return frame_->global;
 }
 
 void CollisionObject2D::moveBodyToNode() {
   Vec2 p = position;
   double angle = rotation;
-  if (!chain_.empty()) {
+  if (frame_) {
     const Transform2D& pg = parentGlobal();
+    const double c = frame_->cos, s = frame_->sin;
     Vec2 q{p.x * pg.scale.x, p.y * pg.scale.y};
-    p = Vec2{q.x * parentCos_ - q.y * parentSin_, q.x * parentSin_ + q.y * parentCos_} + pg.origin;
+    p = Vec2{q.x * c - q.y * s, q.x * s + q.y * c} + pg.origin;
     angle += pg.rotation;
   }
   body_->SetTransform(toMetres(p), static_cast<float>(angle));
@@ -267,18 +246,20 @@ void CollisionObject2D::moveBodyToNode() {
 void CollisionObject2D::writeNodeFromBody() {
   Vec2 p = toPixels(body_->GetPosition());
   double angle = body_->GetAngle();
-  if (chain_.empty()) {
+  if (!frame_) {
     position = p;
     rotation = angle;
   } else {
     const Transform2D& pg = parentGlobal();
+    const double c = frame_->cos, s = frame_->sin;
     Vec2 d = p - pg.origin;
-    Vec2 q{d.x * parentCos_ + d.y * parentSin_, -d.x * parentSin_ + d.y * parentCos_};
+    Vec2 q{d.x * c + d.y * s, -d.x * s + d.y * c};
     position = {pg.scale.x != 0.0 ? q.x / pg.scale.x : 0.0, pg.scale.y != 0.0 ? q.y / pg.scale.y : 0.0};
     rotation = angle - pg.rotation;
   }
   seenPosition_ = position;
   seenRotation_ = rotation;
+  if (framesOthers_) clock_->nodeMoved();
 }
 
 bool CollisionObject2D::touchBegan(CollisionObject2D* other, const ContactInfo& info) {
@@ -345,18 +326,14 @@ void CollisionObject2D::enterTree() {
     return;
   }
   world_ = &world;
-  chain_.clear();
-  for (Node2D* p = parent2D(); p; p = p->parent2D()) chain_.push_back(p);
-  // A snapshot that matches nothing, so that the first parentGlobal() works it out.
-  chainSnap_.assign(chain_.size(), Snap{{NAN, NAN}, NAN, {NAN, NAN}});
-  partial_.assign(chain_.size(), Transform2D{});
-  parentCache_ = {};
-  parentCos_ = 1.0;
-  parentSin_ = 0.0;
+  clock_ = &world.frameClock();
+  Node2D* up = parent2D();
+  frame_ = up ? world.acquireFrame(up) : nullptr;
+  frameVersion_ = 0;
 
   b2BodyDef def;
   fillBodyDef(def);
-  Transform2D g = chain_.empty() ? transform() : parentGlobal() * transform();
+  Transform2D g = frame_ ? parentGlobal() * transform() : transform();
   def.position = toMetres(g.origin);
   def.angle = static_cast<float>(g.rotation);
   seenPosition_ = position;
@@ -394,7 +371,8 @@ void CollisionObject2D::leave() {
   for (auto& s : shapes_) s->fixtures.clear();
   world_->box2d().DestroyBody(body_);
   body_ = nullptr;
-  chain_.clear();
+  world_->releaseFrame(frame_);
+  frame_ = nullptr;
   leaving_ = false;
 
   if (world_->isShutDown()) return;

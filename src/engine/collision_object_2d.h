@@ -11,6 +11,7 @@
 #include "engine/collision_shape.h"
 #include "engine/contact_info.h"
 #include "engine/node2d.h"
+#include "engine/parent_frame.h"
 
 class b2Body;
 class b2Fixture;
@@ -92,6 +93,9 @@ class CollisionObject2D : public Node2D {
   };
 
   b2Body* b2body() const { return body_; }
+  // Whether the world keeps a frame for this node, for collision objects below it: writing the
+  // node from the body then tells the world that the frames must be looked at again.
+  void setFramesOthers(bool on) { framesOthers_ = on; }
   // True from the moment the object starts leaving the world; no new events concern it.
   bool isLeaving() const { return leaving_; }
   const std::vector<Touch>& touches() const { return touches_; }
@@ -130,8 +134,8 @@ class CollisionObject2D : public Node2D {
   virtual void joinWorld() = 0;
   virtual void leaveWorld() = 0;
 
-  // Parent's global transform, through the Node2D ancestors met when entering the tree;
-  // kept until one of them moves.
+  // Parent's global transform, through the Node2D ancestors (the identity at the top). Also
+  // what ancestorsMoved() compares with from now on.
   const Transform2D& parentGlobal();
   // Moves the Box2D body to the node's current global transform.
   void moveBodyToNode();
@@ -139,12 +143,22 @@ class CollisionObject2D : public Node2D {
   void writeNodeFromBody();
   // Whether the node moved since the world last wrote or read it, or, when the object
   // follows its ancestors, one of them did.
-  bool nodeMoved() const {
+  bool nodeMoved() {
     if (position != seenPosition_ || rotation != seenRotation_) return true;
-    return followsAncestors_ && !chain_.empty() && ancestorsMoved();
+    return followsAncestors_ && ancestorsMoved();
   }
-  // Whether a Node2D ancestor moved since parentGlobal() was last worked out.
-  bool ancestorsMoved() const;
+  // Whether the parent's global transform changed since parentGlobal() was last asked.
+  bool ancestorsMoved() {
+    if (!frame_) return false;
+    frame_->refresh(clock_->now());
+    if (frame_->version == frameVersion_) return false;
+    // Moved and moved back since: nothing to do.
+    if (ParentFrame::sameBits(frame_->global, usedParent_)) {
+      frameVersion_ = frame_->version;
+      return false;
+    }
+    return true;
+  }
   // Applies the current friction and bounce to every fixture (and their contacts).
   void refreshSurface();
   // Re-runs the contact filter for every fixture (after layer, mask or monitoring changes).
@@ -165,18 +179,18 @@ class CollisionObject2D : public Node2D {
   // Whether ancestors' moves move the body (areas, static and kinematic bodies) or only
   // edits of its own node do (dynamic bodies, which keep their world place).
   bool followsAncestors_ = true;
-  // Node2D ancestors, nearest first; valid while in the tree (moving a node out of its
-  // parent takes it out of the tree first).
-  std::vector<Node2D*> chain_;
+  // The frame of the nearest Node2D ancestor, held while in the world (moving a node out of its
+  // parent takes it out of the tree first); null at the top.
+  ParentFrame* frame_ = nullptr;
+  FrameClock* clock_ = nullptr;
+  // The frame's version and global transform as parentGlobal() last gave them.
+  uint64_t frameVersion_ = 0;
+  Transform2D usedParent_{};
+  bool framesOthers_ = false;
 
   std::vector<Touch> touches_;
 
  private:
-  struct Snap {
-    Vec2 position{};
-    double rotation = 0.0;
-    Vec2 scale{};
-  };
   void createFixtures(ShapeSlot& slot);
   void destroyFixtures(ShapeSlot& slot);
   void leave();
@@ -187,13 +201,6 @@ class CollisionObject2D : public Node2D {
   std::vector<std::unique_ptr<ShapeSlot>> shapes_;
   PhysicsWorld* world_ = nullptr;
   bool leaving_ = false;
-  // The ancestors' transforms when parentCache_ was worked out.
-  std::vector<Snap> chainSnap_;
-  // partial_[i]: the product of the ancestors' transforms from the outermost down to chain_[i].
-  std::vector<Transform2D> partial_;
-  Transform2D parentCache_{};
-  double parentCos_ = 1.0;
-  double parentSin_ = 0.0;
 };
 
 }  // namespace engine

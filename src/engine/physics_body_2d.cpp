@@ -290,12 +290,9 @@ void PhysicsBody2D::runPreStep(double dt) {
 
 void PhysicsBody2D::afterStep() {
   b2Body* b = b2body();
-  const b2Vec2& p = b->GetPosition();
-  float a = b->GetAngle();
-  if (p.x == syncedX_ && p.y == syncedY_ && a == syncedAngle_ && !ancestorsMoved()) return;
-  syncedX_ = p.x;
-  syncedY_ = p.y;
-  syncedAngle_ = a;
+  syncedX_ = b->GetPosition().x;
+  syncedY_ = b->GetPosition().y;
+  syncedAngle_ = b->GetAngle();
   writeNodeFromBody();
 }
 

@@ -125,7 +125,12 @@ class PhysicsBody2D : public CollisionObject2D {
   void emitExited(CollisionObject2D* other) override;
   // Runs the pre-step hook (the world calls it for bodies that have one).
   void runPreStep(double dt);
-  // The node's transform from the body, after the step (kinematic and dynamic bodies).
+  // After a step (kinematic and dynamic bodies), given the body's transform in metres: whether
+  // the node must take it, because the body moved since the node last did or the parent moved.
+  bool nodeBehind(float x, float y, float angle) {
+    return x != syncedX_ || y != syncedY_ || angle != syncedAngle_ || ancestorsMoved();
+  }
+  // The node's transform from the body.
   void afterStep();
   // Re-reads the world's damping (for bodies that use it).
   void refreshDamping();

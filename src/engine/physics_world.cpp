@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/area_2d.h"
@@ -158,6 +159,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
   std::vector<PhysicsBody2D*> hooked;
   std::vector<Area2D*> areas;
   std::vector<PinJoint2D*> joints;
+  std::unordered_map<const Node2D*, std::unique_ptr<ParentFrame>> frames;
   // Set while a list is walked: removals leave nulls, swept afterwards, and the derived
   // lists are rebuilt afterwards.
   int walking = 0;
@@ -258,6 +260,28 @@ std::vector<CollisionObject2D*> PhysicsWorld::objectLeaving(CollisionObject2D* o
   return unannounced;
 }
 
+ParentFrame* PhysicsWorld::acquireFrame(Node2D* node) {
+  std::unique_ptr<ParentFrame>& slot = impl_->frames[node];
+  if (!slot) {
+    slot = std::make_unique<ParentFrame>();
+    slot->node = node;
+    if (Node2D* up = node->parent2D()) slot->parent = acquireFrame(up);
+    if (auto* object = dynamic_cast<CollisionObject2D*>(node)) object->setFramesOthers(true);
+  }
+  ++slot->users;
+  return slot.get();
+}
+
+void PhysicsWorld::releaseFrame(ParentFrame* frame) {
+  while (frame && --frame->users == 0) {
+    ParentFrame* up = frame->parent;
+    // Its users are the objects below it, which leave before the node does.
+    if (auto* object = dynamic_cast<CollisionObject2D*>(frame->node)) object->setFramesOthers(false);
+    impl_->frames.erase(frame->node);
+    frame = up;
+  }
+}
+
 void PhysicsWorld::forEachObject(const std::function<void(CollisionObject2D*)>& fn) {
   ++impl_->walking;
   for (size_t i = 0; i < impl_->bodies.size(); ++i)
@@ -280,21 +304,37 @@ void PhysicsWorld::step(double dt) {
   if (jointsPending_) createPendingJoints();
 
   ++im.walking;
+  // Within these loops only the world moves nodes, so each ancestor is looked at once a loop.
+  clock_.sweeping = true;
+  ++clock_.stamp;
   // Most bodies only check that their node stayed put, so that loop is kept tight.
   for (size_t i = 0; i < im.bodies.size(); ++i)
     if (PhysicsBody2D* b = im.bodies[i]) b->pushTransformIfEdited();
+  // Hooks are game code, which may move any node.
+  clock_.sweeping = false;
   for (size_t i = 0; i < im.hooked.size(); ++i)
     if (PhysicsBody2D* b = im.hooked[i]) b->runPreStep(dt);
+  clock_.sweeping = true;
+  ++clock_.stamp;
   for (size_t i = 0; i < im.areas.size(); ++i)
     if (Area2D* a = im.areas[i]) a->follow();
+  clock_.sweeping = false;
 
   if (im.watcher) im.watcher(true);
   im.world.Step(static_cast<float>(dt), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   ++steps_;
   if (im.watcher) im.watcher(false);
 
-  for (size_t i = 0; i < im.movers.size(); ++i)
-    if (PhysicsBody2D* b = im.movers[i]) b->afterStep();
+  clock_.sweeping = true;
+  ++clock_.stamp;
+  // Sleeping bodies keep their transform, so most of them stop at the first comparison.
+  for (size_t i = 0; i < im.movers.size(); ++i) {
+    PhysicsBody2D* b = im.movers[i];
+    if (!b) continue;
+    const b2Body* bb = b->b2body();
+    if (b->nodeBehind(bb->GetPosition().x, bb->GetPosition().y, bb->GetAngle())) b->afterStep();
+  }
+  clock_.sweeping = false;
   deliverEvents();
   --im.walking;
 

@@ -94,6 +94,11 @@ class PhysicsWorld {
   // of it was still due (they need no "exited" either). Box2D's own end-of-contact calls
   // during the removal are ignored.
   std::vector<CollisionObject2D*> objectLeaving(CollisionObject2D* object);
+  // The shared frame of a Node2D with collision objects below it, made on first use; every
+  // acquire is matched by a release, and the frame goes with its last user.
+  ParentFrame* acquireFrame(Node2D* node);
+  void releaseFrame(ParentFrame* frame);
+  FrameClock& frameClock() { return clock_; }
   // Every body, then every area, in the order they entered.
   void forEachObject(const std::function<void(CollisionObject2D*)>& fn);
 
@@ -103,6 +108,7 @@ class PhysicsWorld {
   void createPendingJoints();
 
   std::unique_ptr<Impl> impl_;
+  FrameClock clock_;
   double defaultLinearDamping_ = DEFAULT_LINEAR_DAMPING;
   double defaultAngularDamping_ = DEFAULT_ANGULAR_DAMPING;
   uint64_t steps_ = 0;
