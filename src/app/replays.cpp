@@ -719,12 +719,13 @@ void Replays::process(double) {
   engine::SceneTree* t = tree();
   game::Game* g = game();
   if (!t || !g) return;
+  auto* gl = global();
   game::RunState* run = g->run();
   game::Level* level = g->currentLevel.get();
   if (auto* guide = static_cast<vehicle::ReversingGuide*>(guide_.get())) {
     guide->rig = level ? level->rig : engine::Weak<vehicle::TruckTrailer>();
     const bool defaultOn = guideOnByDefault(g->currentLevelPack, g->currentLevelID);
-    guide->enabled = flagSetting(GUIDE_KEY, defaultOn);
+    guide->enabled = gl ? guideFlag_.get(gl->savegame, defaultOn) : defaultOn;
     // Drawn over the ground and under the rig: just before the rig among the level's children
     // (a restart adds the new rig last).
     if (vehicle::TruckTrailer* rig = level ? level->rig.get() : nullptr;
@@ -733,7 +734,7 @@ void Replays::process(double) {
   }
   if (auto* ghost = ghost_.get()) {
     ghost->setTime(t->gameTime() - runStart_);
-    ghost->visible = flagSetting(GHOST_KEY, true) && !g->replaying;
+    ghost->visible = (!gl || ghostFlag_.get(gl->savegame)) && !g->replaying;
   }
   if (player_ && player_->pos >= static_cast<long>(player_->replay.shownFrom) && player_->pos >= 0 && run &&
       run->finished()) {

@@ -205,6 +205,9 @@ class Replays : public engine::Node {
   std::optional<Recording> rec_;
   std::optional<Replay> lastRun_;
   std::optional<Player> player_;
+  // The aids' settings, read every frame.
+  state::SavedFlag ghostFlag_{GHOST_KEY, true};
+  state::SavedFlag guideFlag_{GUIDE_KEY};
   double currentDt_ = 1.0 / 60.0;
   // Game time when the run in play began (the ghost's clock).
   double runStart_ = 0.0;

@@ -305,8 +305,8 @@ void SceneTree::groupAdd(const std::string& group, Node* node) {
 void SceneTree::groupRemove(const std::string& group, Node* node) {
   auto it = groups_.find(group);
   if (it == groups_.end()) return;
+  // An empty group stays: its list may be held (see group()).
   std::erase(it->second, node);
-  if (it->second.empty()) groups_.erase(it);
 }
 
 void SceneTree::queueDelete(Node* node) { toFree_.push_back(Weak<Node>(node)); }

@@ -88,8 +88,11 @@ class SceneTree {
 
   // Nodes of a group, in the order they joined it.
   std::vector<Node*> nodesInGroup(const std::string& group) const;
-  // How many nodes the group has, without a copy of the list (the HUD counts coins every frame).
+  // How many nodes the group has, without a copy of the list.
   size_t groupSize(const std::string& group) const;
+  // The group's own list, which lives as long as the tree (also while the group is empty): a
+  // reader every frame keeps it instead of looking the name up (the HUD counts the coins).
+  const std::vector<Node*>& group(const std::string& group) { return groups_[group]; }
 
   // The screen (window or headless surface) in pixels. The driver sets it before the scene is
   // built, so every node knows it from its first frame; a Resize event and the renderer keep it

@@ -196,5 +196,35 @@ TEST_F(InputTest, PointerState) {
   EXPECT_EQ(in.mousePosition(), Vec2(4, 5));
 }
 
+// A handle read every frame finds its action again after the actions changed: one declared
+// after the handle was first asked, the defaults installed again, another input asked.
+TEST_F(InputTest, ActionHandlesFollowTheActions) {
+  const InputAction up("ui_up");
+  const InputAction later("horn");
+  EXPECT_FALSE(up.name().empty());
+  in.feed(key(SDLK_UP, true));
+  EXPECT_TRUE(in.isActionPressed(up));
+  EXPECT_FALSE(in.isActionPressed(later)) << "unknown: released";
+
+  in.feed(action("horn", true));
+  EXPECT_TRUE(in.isActionPressed(later)) << "declared by a scripted press";
+  in.bindKey("horn", SDLK_h);
+  in.feed(action("horn", false));
+  in.feed(key(SDLK_h, true));
+  EXPECT_TRUE(in.isActionPressed(later)) << "bound after";
+
+  in.reset();
+  EXPECT_FALSE(in.isActionPressed(up));
+  EXPECT_FALSE(in.isActionPressed(later)) << "gone with the reset";
+  in.feed(key(SDLK_w, true));
+  EXPECT_TRUE(in.isActionPressed(up)) << "the defaults installed again";
+
+  Input fresh;
+  EXPECT_FALSE(fresh.isActionPressed(up)) << "another input holds nothing";
+  EXPECT_TRUE(in.isActionPressed(up));
+  for (const char* name : {"ui_up", "horn", "ui_down"})
+    EXPECT_EQ(in.isActionPressed(InputAction(name)), in.isActionPressed(std::string(name))) << name;
+}
+
 }  // namespace
 }  // namespace engine
