@@ -70,9 +70,10 @@ struct Replay {
   int stars = 0;
   int score = 0;
   int time = 0;
-  // Events by frame counted from the recording's first frame, and the frames' real lengths.
+  // Events by frame counted from the recording's first frame, and the frames' real lengths by
+  // frame, in rising frame order (a recording appends one every frame).
   std::vector<ScriptedEvent> events;
-  std::map<uint64_t, double> frameDt;
+  std::vector<std::pair<uint64_t, double>> frameDt;
   // Frames the replay lasts.
   uint64_t frames = 0;
   std::vector<vehicle::GhostPose> ghost;

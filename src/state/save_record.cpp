@@ -57,13 +57,14 @@ void SaveRecord::erase(const std::string& key) {
   touch();
 }
 
-bool SavedFlag::get(const SaveRecord& record, bool fallback) const {
+const SaveValue& SavedKey::get(const SaveRecord& record) const {
+  static const SaveValue NONE;
   if (record_ != &record || revision_ != record.revision()) {
     record_ = &record;
     revision_ = record.revision();
     value_ = record.has(key_) ? &record.get_save_var(key_) : nullptr;
   }
-  return value_ && value_->is_boolean() ? value_->get<bool>() : fallback;
+  return value_ ? *value_ : NONE;
 }
 
 }  // namespace state

@@ -82,22 +82,36 @@ class SaveRecord {
   bool held_ = false;
 };
 
-// A boolean setting read every frame (an aid, a control option): the key is searched again only
-// after the record's revision changed. A value that is not a boolean, or no value, reads as the fallback.
-class SavedFlag {
+// A setting read every frame (an aid, a control option, the camera view): the key is searched
+// again only after the record's revision changed.
+class SavedKey {
  public:
-  explicit SavedFlag(std::string key, bool fallback = false) : key_(std::move(key)), fallback_(fallback) {}
-  bool get(const SaveRecord& record) const { return get(record, fallback_); }
-  bool get(const SaveRecord& record, bool fallback) const;
+  explicit SavedKey(std::string key) : key_(std::move(key)) {}
+  // The stored value, or a null that lives forever.
+  const SaveValue& get(const SaveRecord& record) const;
   const std::string& key() const { return key_; }
 
  private:
   std::string key_;
-  bool fallback_;
   // Where the value was found (null: absent) in which record, at which revision.
   mutable const SaveValue* value_ = nullptr;
   mutable const SaveRecord* record_ = nullptr;
   mutable uint64_t revision_ = 0;
+};
+
+// A boolean setting read that way; a value that is not a boolean, or none, reads as the fallback.
+class SavedFlag {
+ public:
+  explicit SavedFlag(std::string key, bool fallback = false) : key_(std::move(key)), fallback_(fallback) {}
+  bool get(const SaveRecord& record) const { return get(record, fallback_); }
+  bool get(const SaveRecord& record, bool fallback) const {
+    const SaveValue& v = key_.get(record);
+    return v.is_boolean() ? v.get<bool>() : fallback;
+  }
+
+ private:
+  SavedKey key_;
+  bool fallback_;
 };
 
 }  // namespace state

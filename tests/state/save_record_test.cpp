@@ -89,13 +89,14 @@ TEST(SaveRecord, ReplaceRefusesAnythingButADictionary) {
 
 }  // namespace
 
-// A flag read every frame keeps where it found its value; after every kind of change to the
+// A key read every frame keeps where it found its value; after every kind of change to the
 // record it still reads what a fresh look would.
-TEST(SavedFlag, ReadsWhatTheRecordHoldsThroughEveryChange) {
+TEST(SavedKey, ReadsWhatTheRecordHoldsThroughEveryChange) {
   SaveRecord r;
   SaveRecord other;
   other.set_save_var("replayGhost", true, false);
   const state::SavedFlag flag("replayGhost", true);
+  const state::SavedKey key("replayGhost");
   const SaveRecord* looked = &r;
   auto fresh = [&] {
     const SaveValue& v = looked->get_save_var("replayGhost");
@@ -131,6 +132,7 @@ TEST(SavedFlag, ReadsWhatTheRecordHoldsThroughEveryChange) {
   EXPECT_EQ(flag.get(r), true) << "absent: the fallback";
   for (const Change& c : changes) {
     c.apply();
+    EXPECT_EQ(key.get(*looked), looked->get_save_var("replayGhost")) << c.what;
     EXPECT_EQ(flag.get(*looked), fresh()) << c.what;
     EXPECT_EQ(flag.get(*looked, false), looked->get_save_var("replayGhost").is_boolean() ? fresh() : false)
         << c.what << ", with another fallback";
