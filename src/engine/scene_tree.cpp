@@ -121,7 +121,8 @@ void SceneTree::runPass(ProcessList& list, double dt, void (Node::*callback)(dou
   // Index loop: a callback may add or remove nodes, and list() and unlist() move the cursor.
   for (list.cursor = 0; list.cursor < static_cast<std::ptrdiff_t>(list.nodes.size()); ++list.cursor) {
     Node* n = list.nodes[static_cast<size_t>(list.cursor)];
-    if (n->*ranIn == pass || !n->canProcess()) continue;
+    // A listed node is in this tree: only a pause can hold it back.
+    if (n->*ranIn == pass || (paused_ && !n->canProcess())) continue;
     n->*ranIn = pass;
     (n->*callback)(dt);
   }
@@ -225,7 +226,7 @@ void SceneTree::deliver(ProcessList& list, const InputEvent& e, void (Node::*cal
   // Backwards through the pre-order: the node drawn last (topmost) hears an event first.
   for (list.cursor = static_cast<std::ptrdiff_t>(list.nodes.size()) - 1; list.cursor >= 0; --list.cursor) {
     Node* n = list.nodes[static_cast<size_t>(list.cursor)];
-    if (n->*ranIn == pass || !n->canProcess()) continue;
+    if (n->*ranIn == pass || (paused_ && !n->canProcess())) continue;
     n->*ranIn = pass;
     (n->*callback)(e);
     if (e.handled) break;
@@ -256,10 +257,11 @@ std::shared_ptr<Tween> SceneTree::createTween(Node* owner, bool whilePaused) {
 
 void SceneTree::advanceTimers(double dt) {
   // Only the ones there now: a timeout or a tween callback may create new ones (appended), which
-  // start next frame. Each is held while it runs, as a callback may drop the last other owner.
+  // start next frame. The lists own them until the sweeps after the loops, whoever else lets go
+  // in a callback, so a plain pointer holds through one.
   for (size_t i = 0, n = timers_.size(); i < n; ++i) {
-    if (!timers_[i]->running_) continue;
-    std::shared_ptr<Timer> t = timers_[i];
+    Timer* t = timers_[i].get();
+    if (!t->running_) continue;
     if (t->hasOwner_ && !t->owner_) {
       t->running_ = false;
       continue;
@@ -279,9 +281,9 @@ void SceneTree::advanceTimers(double dt) {
   std::erase_if(timers_, [](const auto& t) { return !t->running_; });
 
   for (size_t i = 0, n = tweens_.size(); i < n; ++i) {
-    if (!tweens_[i]->running_) continue;
-    if (paused_ && !tweens_[i]->whilePaused_) continue;
-    std::shared_ptr<Tween> tw = tweens_[i];
+    Tween* tw = tweens_[i].get();
+    if (!tw->running_) continue;
+    if (paused_ && !tw->whilePaused_) continue;
     tw->advance(dt);
   }
   std::erase_if(tweens_, [](const auto& t) { return !t->running_; });
