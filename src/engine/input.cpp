@@ -185,20 +185,31 @@ double Input::bindingStrength(const InputBinding& b) const {
   return 0.0;
 }
 
-void Input::refreshActions() {
-  for (auto& [name, a] : actions_) {
-    double strength = a.scripted ? a.scriptedStrength : 0.0;
-    bool held = a.scripted;
-    for (const auto& b : a.bindings) {
-      double s = bindingStrength(b);
-      if (s > 0.0) held = true;
-      strength = std::max(strength, s);
-    }
-    a.strength = held ? strength : 0.0;
-    if (held && !a.pressed) a.pressedFrame = frame_;
-    if (!held && a.pressed) a.releasedFrame = frame_;
-    a.pressed = held;
+void Input::refreshAction(ActionState& a) {
+  double strength = a.scripted ? a.scriptedStrength : 0.0;
+  bool held = a.scripted;
+  for (const auto& b : a.bindings) {
+    double s = bindingStrength(b);
+    if (s > 0.0) held = true;
+    strength = std::max(strength, s);
   }
+  a.strength = held ? strength : 0.0;
+  if (held && !a.pressed) a.pressedFrame = frame_;
+  if (!held && a.pressed) a.releasedFrame = frame_;
+  a.pressed = held;
+}
+
+void Input::refreshActions() {
+  for (auto& [name, a] : actions_) refreshAction(a);
+}
+
+void Input::refreshActionsFedBy(InputBinding::Kind kind, int code) {
+  for (auto& [name, a] : actions_)
+    for (const auto& b : a.bindings)
+      if (b.kind == kind && b.code == code) {
+        refreshAction(a);
+        break;
+      }
 }
 
 void Input::feed(const InputEvent& e) {
@@ -208,7 +219,8 @@ void Input::feed(const InputEvent& e) {
       if (e.echo) return;
       if (e.pressed) keys_.insert(e.key);
       else keys_.erase(e.key);
-      break;
+      refreshActionsFedBy(InputBinding::Kind::Key, e.key);
+      return;
     case T::MouseButton:
       mousePosition_ = e.position;
       if (e.pressed) mouseButtons_.insert(e.button);
@@ -227,17 +239,20 @@ void Input::feed(const InputEvent& e) {
       return;
     case T::GamepadAxis:
       axes_[e.axis] = std::isfinite(e.axisValue) ? std::clamp(e.axisValue, -1.0, 1.0) : 0.0;
-      break;
+      refreshActionsFedBy(InputBinding::Kind::GamepadAxis, e.axis);
+      return;
     case T::GamepadButton:
       if (e.pressed) gamepadButtons_.insert(e.button);
       else gamepadButtons_.erase(e.button);
-      break;
+      refreshActionsFedBy(InputBinding::Kind::GamepadButton, e.button);
+      return;
     case T::Action: {
       auto& a = actionNamed(e.action);
       a.scripted = e.pressed;
       double s = std::isfinite(e.strength) ? e.strength : 1.0;
       a.scriptedStrength = e.pressed ? std::clamp(s, 0.0, 1.0) : 0.0;
-      break;
+      refreshAction(a);
+      return;
     }
     case T::GamepadDevice:
       if (e.pressed) {
@@ -253,7 +268,6 @@ void Input::feed(const InputEvent& e) {
     case T::Back:
       return;
   }
-  refreshActions();
 }
 
 void Input::beginFrame() { ++frame_; }

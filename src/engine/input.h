@@ -128,8 +128,11 @@ class Input {
   // Releases everything held; the bindings stay.
   void clearHeld();
   double bindingStrength(const InputBinding& binding) const;
-  // Re-reads the sources of every action and records presses and releases.
+  // Re-reads the sources of every action and records presses and releases; an event re-reads
+  // only the actions its source feeds, as no other can change.
   void refreshActions();
+  void refreshAction(ActionState& action);
+  void refreshActionsFedBy(InputBinding::Kind kind, int code);
   const ActionState* find(const std::string& action) const;
   const ActionState* find(const InputAction& action) const;
   // The action, declared if it is new.
