@@ -161,7 +161,7 @@ void Truck::placeMarkers() {
   if (Marker* m = truckBackIndicator_.get()) m->position = {REAR_PIN_X + TRUCK_BACK, 0.0};
 }
 
-TruckTrailer* Truck::rig() const { return dynamic_cast<TruckTrailer*>(parent()); }
+TruckTrailer* Truck::rig() const { return rig_.get(*this); }
 
 void Truck::destroy() {
   if (auto* r = rig())

@@ -14,6 +14,7 @@
 #include "engine/line2d.h"
 #include "engine/rigid_body_2d.h"
 #include "state/save_record.h"
+#include "vehicle/rig_handle.h"
 #include "engine/signal.h"
 #include "engine/weak.h"
 #include "vehicle/marker.h"
@@ -175,6 +176,7 @@ class Truck : public engine::RigidBody2D, public world::RigHooks {
   void takeControls();
   // Frame steps grouped as the algorithm reads them.
   void steerAndThrust(double dt, double f, double v);
+  RigHandle rig_;
   // The save record's steeringReturn, read every frame.
   bool steeringReturns() const;
   state::SavedFlag steeringReturn_{"steeringReturn", false};
