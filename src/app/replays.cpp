@@ -726,7 +726,9 @@ void Replays::process(double) {
   game::RunState* run = g->run();
   game::Level* level = g->currentLevel.get();
   if (auto* guide = static_cast<vehicle::ReversingGuide*>(guide_.get())) {
-    guide->rig = level ? level->rig : engine::Weak<vehicle::TruckTrailer>();
+    // Set only when it changes: a handle's copy costs a shared count's round trip every frame.
+    if (vehicle::TruckTrailer* now = level ? level->rig.get() : nullptr; guide->rig.get() != now)
+      guide->rig = level ? level->rig : engine::Weak<vehicle::TruckTrailer>();
     const bool defaultOn = guideOnByDefault(g->currentLevelPack, g->currentLevelID);
     guide->enabled = gl ? guideFlag_.get(gl->savegame, defaultOn) : defaultOn;
     // Drawn over the ground and under the rig: just before the rig among the level's children

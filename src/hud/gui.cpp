@@ -789,7 +789,7 @@ void GUI::process(double dt) {
   pending_.wheelHeld = wheelControls->is_steering;
   // The pedal schemes steer with the wheel only; on a desktop the steering keys turn it, at the
   // steer buttons' rate, unless a finger holds it.
-  const bool pedalScheme = controlsMode_ == "buttons" || controlsMode_ == "steer_buttons";
+  const bool pedalScheme = pedalScheme_;
   const int keyTurn = (pending_.right ? 1 : 0) - (pending_.left ? 1 : 0);
   if (pedalScheme && keyTurn != 0 && !wheelControls->is_steering) {
     pending_.wheelTurn += controls::WheelControls::STEER_BUTTONS_SPEED * keyTurn;
@@ -828,6 +828,7 @@ void GUI::updateControls() {
   };
   state::SaveValue mode = g ? g->get_save_var("controlsMode", "gestures") : state::SaveValue("gestures");
   controlsMode_ = mode.is_string() ? mode.get<std::string>() : std::string("gestures");
+  pedalScheme_ = controlsMode_ == "buttons" || controlsMode_ == "steer_buttons";
   flipButtons_ = flag("flip_buttons", false);
   gesturesButtons_ = flag("gestures_btns", true);
 

@@ -260,6 +260,8 @@ class GUI : public engine::Control {
   // Lives the HUD showed last in this run (-1 before the first show), so a loss can flash.
   int shownLives_ = -1;
   std::string controlsMode_ = "gestures";
+  // The scheme steers with the on-screen wheel only ("buttons", "steer_buttons").
+  bool pedalScheme_ = false;
   bool flipButtons_ = false;
   bool gesturesButtons_ = true;
   // Frames drawn when on-screen button input last came; far in the past at start.
