@@ -57,14 +57,12 @@ void SaveRecord::erase(const std::string& key) {
   touch();
 }
 
-const SaveValue& SavedKey::get(const SaveRecord& record) const {
-  static const SaveValue NONE;
-  if (record_ != &record || revision_ != record.revision()) {
-    record_ = &record;
-    revision_ = record.revision();
-    value_ = record.has(key_) ? &record.get_save_var(key_) : nullptr;
-  }
-  return value_ ? *value_ : NONE;
+const SaveValue SavedKey::NONE;
+
+void SavedKey::find(const SaveRecord& record) const {
+  record_ = &record;
+  revision_ = record.revision();
+  value_ = record.has(key_) ? &record.get_save_var(key_) : nullptr;
 }
 
 }  // namespace state

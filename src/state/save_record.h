@@ -88,10 +88,16 @@ class SavedKey {
  public:
   explicit SavedKey(std::string key) : key_(std::move(key)) {}
   // The stored value, or a null that lives forever.
-  const SaveValue& get(const SaveRecord& record) const;
+  const SaveValue& get(const SaveRecord& record) const {
+    if (record_ != &record || revision_ != record.revision()) find(record);
+    return value_ ? *value_ : NONE;
+  }
   const std::string& key() const { return key_; }
 
  private:
+  static const SaveValue NONE;
+  void find(const SaveRecord& record) const;
+
   std::string key_;
   // Where the value was found (null: absent) in which record, at which revision.
   mutable const SaveValue* value_ = nullptr;
