@@ -225,7 +225,7 @@ ParsedReplay parseReplay(std::string_view text, const std::string& name) {
   for (const auto& key : drivingSettingKeys())
     if (h.at("settings").contains(key)) r.settings[key] = h.at("settings").at(key);
   r.events = std::move(script.events);
-  r.frameDt = std::move(script.frameDt);
+  r.frameDt.assign(script.frameDt.begin(), script.frameDt.end());
   r.ghost = vehicle::ghostTrackFromJson(script.ghost);
   out.replay = std::move(r);
   return out;
@@ -385,7 +385,7 @@ void Replays::onRunStarted(bool restart) {
     // Started by a press: the rest of this frame is the run's first frame; else the next one is.
     if (r.inputStage) {
       rec.frame = 0;
-      r.frameDt[0] = currentDt_;
+      r.frameDt.emplace_back(0, currentDt_);
     }
     if (!r.levelHash.empty()) rec_ = std::move(rec);
   }
@@ -402,7 +402,7 @@ void Replays::frameStarting(double dt) {
     rec_.reset();
     return;
   }
-  rec_->replay.frameDt[static_cast<uint64_t>(rec_->frame)] = dt;
+  rec_->replay.frameDt.emplace_back(static_cast<uint64_t>(rec_->frame), dt);
 }
 
 void Replays::eventDispatching(const engine::InputEvent& e) {
@@ -421,14 +421,15 @@ void Replays::keepRecording() {
   game::Game* g = game();
   game::RunState* run = g ? g->run() : nullptr;
   if (!rec_ || !run) return;
-  // A copy: the recording goes on, for a run that begins with a restart after this one.
+  // A copy: the recording goes on, for a run that begins with a restart after this one. The
+  // writer gets its own copy only when the run is kept on disk.
   rec_->kept = true;
-  Replay r = rec_->replay;
-  r.frames = r.frameDt.empty() ? 0 : r.frameDt.rbegin()->first + 1;
-  r.stars = run->stars();
-  r.score = run->score();
-  r.time = run->time();
-  lastRun_ = r;
+  lastRun_ = rec_->replay;
+  const Replay& r = *lastRun_;
+  lastRun_->frames = r.frameDt.empty() ? 0 : r.frameDt.back().first + 1;
+  lastRun_->stars = run->stars();
+  lastRun_->score = run->score();
+  lastRun_->time = run->time();
   const std::string path = state::replayPath(r.pack, r.index);
   if (path.empty()) return;
   // The stored best is the one on disk once the writes handed over earlier are done.
@@ -437,7 +438,7 @@ void Replays::keepRecording() {
   // A replay of another version of the level is no rival.
   const bool rival = stored && stored->levelHash == r.levelHash;
   if (!state::betterRun(r.stars, r.score, rival ? stored : std::nullopt)) return;
-  writer_.submit(path, [run = std::move(r)] { return replayText(run); });
+  writer_.submit(path, [run = r] { return replayText(run); });
 }
 
 void Replays::logWrites() {
@@ -552,8 +553,10 @@ void Replays::runReplayFrame(engine::SceneTree& t) {
     auto lo = std::lower_bound(events.begin(), events.end(), f,
                                [](const ScriptedEvent& e, uint64_t frame) { return e.frame < frame; });
     for (auto it = lo; it != events.end() && it->frame == f; ++it) t.pushInput(it->event);
-    auto it = player_->replay.frameDt.find(f);
-    if (it != player_->replay.frameDt.end()) frameDt = it->second;
+    const auto& lengths = player_->replay.frameDt;
+    auto it = std::lower_bound(lengths.begin(), lengths.end(), f,
+                               [](const std::pair<uint64_t, double>& l, uint64_t frame) { return l.first < frame; });
+    if (it != lengths.end() && it->first == f) frameDt = it->second;
   }
   t.frame(frameDt);
   if (player_ && player_->pos == pos) ++player_->pos;
@@ -719,12 +722,15 @@ void Replays::process(double) {
   engine::SceneTree* t = tree();
   game::Game* g = game();
   if (!t || !g) return;
+  auto* gl = global();
   game::RunState* run = g->run();
   game::Level* level = g->currentLevel.get();
   if (auto* guide = static_cast<vehicle::ReversingGuide*>(guide_.get())) {
-    guide->rig = level ? level->rig : engine::Weak<vehicle::TruckTrailer>();
+    // Set only when it changes: a handle's copy costs a shared count's round trip every frame.
+    if (vehicle::TruckTrailer* now = level ? level->rig.get() : nullptr; guide->rig.get() != now)
+      guide->rig = level ? level->rig : engine::Weak<vehicle::TruckTrailer>();
     const bool defaultOn = guideOnByDefault(g->currentLevelPack, g->currentLevelID);
-    guide->enabled = flagSetting(GUIDE_KEY, defaultOn);
+    guide->enabled = gl ? guideFlag_.get(gl->savegame, defaultOn) : defaultOn;
     // Drawn over the ground and under the rig: just before the rig among the level's children
     // (a restart adds the new rig last).
     if (vehicle::TruckTrailer* rig = level ? level->rig.get() : nullptr;
@@ -733,7 +739,7 @@ void Replays::process(double) {
   }
   if (auto* ghost = ghost_.get()) {
     ghost->setTime(t->gameTime() - runStart_);
-    ghost->visible = flagSetting(GHOST_KEY, true) && !g->replaying;
+    ghost->visible = (!gl || ghostFlag_.get(gl->savegame)) && !g->replaying;
   }
   if (player_ && player_->pos >= static_cast<long>(player_->replay.shownFrom) && player_->pos >= 0 && run &&
       run->finished()) {

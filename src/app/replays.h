@@ -70,9 +70,10 @@ struct Replay {
   int stars = 0;
   int score = 0;
   int time = 0;
-  // Events by frame counted from the recording's first frame, and the frames' real lengths.
+  // Events by frame counted from the recording's first frame, and the frames' real lengths by
+  // frame, in rising frame order (a recording appends one every frame).
   std::vector<ScriptedEvent> events;
-  std::map<uint64_t, double> frameDt;
+  std::vector<std::pair<uint64_t, double>> frameDt;
   // Frames the replay lasts.
   uint64_t frames = 0;
   std::vector<vehicle::GhostPose> ghost;
@@ -205,6 +206,9 @@ class Replays : public engine::Node {
   std::optional<Recording> rec_;
   std::optional<Replay> lastRun_;
   std::optional<Player> player_;
+  // The aids' settings, read every frame.
+  state::SavedFlag ghostFlag_{GHOST_KEY, true};
+  state::SavedFlag guideFlag_{GUIDE_KEY};
   double currentDt_ = 1.0 / 60.0;
   // Game time when the run in play began (the ghost's clock).
   double runStart_ = 0.0;

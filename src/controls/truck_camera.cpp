@@ -112,7 +112,7 @@ void TruckCamera::ready() {
 }
 
 void TruckCamera::process(double) {
-  if (auto* g = state::Global::instance()) setNorthUp(state::northUp(g->get_save_var(state::CAMERA_KEY)));
+  if (auto* g = state::Global::instance()) setNorthUp(state::northUp(cameraView_.get(g->savegame)));
   // A change of the screen size is a resize, whether or not a Resize event came.
   if (tree()->screenSize() != rendererSize_) {
     rendererSize_ = tree()->screenSize();

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "engine/camera2d.h"
+#include "state/player_aids.h"
 
 namespace engine {
 class Tween;
@@ -72,6 +73,8 @@ class TruckCamera : public engine::Camera2D {
   double sceneScale_ = 1.0;
   std::shared_ptr<engine::Tween> zoomTween_;
   std::mt19937 random_{20240601u};
+  // The save record's camera view, read every frame.
+  state::SavedKey cameraView_{state::CAMERA_KEY};
   // The tree's screen size when last looked at.
   engine::Vec2 rendererSize_{};
   // North up, the pinch's pan in level axes (the camera's position follows it round the truck).

@@ -13,12 +13,38 @@ Input& Input::get() {
   return instance;
 }
 
+namespace {
+// Shared by all inputs, so that a generation names one set of actions of one input.
+uint64_t g_generations = 0;
+}  // namespace
+
 Input::Input() { installDefaults(); }
+
+Input::ActionState& Input::actionNamed(const std::string& action) {
+  auto [it, added] = actions_.try_emplace(action);
+  if (added) generation_ = ++g_generations;
+  return it->second;
+}
+
+const Input::ActionState* Input::find(const InputAction& action) const {
+  if (action.input_ != this || action.generation_ != generation_) {
+    action.state_ = find(action.name_);
+    action.input_ = this;
+    action.generation_ = generation_;
+  }
+  return static_cast<const ActionState*>(action.state_);
+}
+
+bool Input::isActionPressed(const InputAction& action) const {
+  const ActionState* a = find(action);
+  return a && a->pressed;
+}
 
 // The desktop map. The D-pad doubles the arrow keys so menus work from a gamepad; the sticks
 // and triggers stay unbound here because the gamepad scheme reads them through its own bindings.
 void Input::installDefaults() {
   actions_.clear();
+  generation_ = ++g_generations;
   bindKey("ui_up", SDLK_UP);
   bindKey("ui_up", SDLK_w);
   bindGamepadButton("ui_up", SDL_CONTROLLER_BUTTON_DPAD_UP);
@@ -106,7 +132,7 @@ void Input::holdFrom(const std::vector<InputEvent>& events) {
   for (auto& [name, a] : actions_) a.pressedFrame = a.releasedFrame = UINT64_MAX;
 }
 
-void Input::addAction(const std::string& action) { actions_[action]; }
+void Input::addAction(const std::string& action) { actionNamed(action); }
 
 bool Input::hasAction(const std::string& action) const { return actions_.count(action) > 0; }
 
@@ -118,18 +144,18 @@ void Input::clearBindings(const std::string& action) {
 }
 
 void Input::bindKey(const std::string& action, int keycode) {
-  actions_[action].bindings.push_back({InputBinding::Kind::Key, keycode, 1, 0.0});
+  actionNamed(action).bindings.push_back({InputBinding::Kind::Key, keycode, 1, 0.0});
   refreshActions();
 }
 
 void Input::bindGamepadButton(const std::string& action, int button) {
-  actions_[action].bindings.push_back({InputBinding::Kind::GamepadButton, button, 1, 0.0});
+  actionNamed(action).bindings.push_back({InputBinding::Kind::GamepadButton, button, 1, 0.0});
   refreshActions();
 }
 
 void Input::bindGamepadAxis(const std::string& action, int axis, int direction, double deadzone) {
   double dz = std::clamp(deadzone, 0.0, 0.99);
-  actions_[action].bindings.push_back({InputBinding::Kind::GamepadAxis, axis, direction < 0 ? -1 : 1, dz});
+  actionNamed(action).bindings.push_back({InputBinding::Kind::GamepadAxis, axis, direction < 0 ? -1 : 1, dz});
   refreshActions();
 }
 
@@ -159,20 +185,31 @@ double Input::bindingStrength(const InputBinding& b) const {
   return 0.0;
 }
 
-void Input::refreshActions() {
-  for (auto& [name, a] : actions_) {
-    double strength = a.scripted ? a.scriptedStrength : 0.0;
-    bool held = a.scripted;
-    for (const auto& b : a.bindings) {
-      double s = bindingStrength(b);
-      if (s > 0.0) held = true;
-      strength = std::max(strength, s);
-    }
-    a.strength = held ? strength : 0.0;
-    if (held && !a.pressed) a.pressedFrame = frame_;
-    if (!held && a.pressed) a.releasedFrame = frame_;
-    a.pressed = held;
+void Input::refreshAction(ActionState& a) {
+  double strength = a.scripted ? a.scriptedStrength : 0.0;
+  bool held = a.scripted;
+  for (const auto& b : a.bindings) {
+    double s = bindingStrength(b);
+    if (s > 0.0) held = true;
+    strength = std::max(strength, s);
   }
+  a.strength = held ? strength : 0.0;
+  if (held && !a.pressed) a.pressedFrame = frame_;
+  if (!held && a.pressed) a.releasedFrame = frame_;
+  a.pressed = held;
+}
+
+void Input::refreshActions() {
+  for (auto& [name, a] : actions_) refreshAction(a);
+}
+
+void Input::refreshActionsFedBy(InputBinding::Kind kind, int code) {
+  for (auto& [name, a] : actions_)
+    for (const auto& b : a.bindings)
+      if (b.kind == kind && b.code == code) {
+        refreshAction(a);
+        break;
+      }
 }
 
 void Input::feed(const InputEvent& e) {
@@ -182,7 +219,8 @@ void Input::feed(const InputEvent& e) {
       if (e.echo) return;
       if (e.pressed) keys_.insert(e.key);
       else keys_.erase(e.key);
-      break;
+      refreshActionsFedBy(InputBinding::Kind::Key, e.key);
+      return;
     case T::MouseButton:
       mousePosition_ = e.position;
       if (e.pressed) mouseButtons_.insert(e.button);
@@ -201,17 +239,20 @@ void Input::feed(const InputEvent& e) {
       return;
     case T::GamepadAxis:
       axes_[e.axis] = std::isfinite(e.axisValue) ? std::clamp(e.axisValue, -1.0, 1.0) : 0.0;
-      break;
+      refreshActionsFedBy(InputBinding::Kind::GamepadAxis, e.axis);
+      return;
     case T::GamepadButton:
       if (e.pressed) gamepadButtons_.insert(e.button);
       else gamepadButtons_.erase(e.button);
-      break;
+      refreshActionsFedBy(InputBinding::Kind::GamepadButton, e.button);
+      return;
     case T::Action: {
-      auto& a = actions_[e.action];
+      auto& a = actionNamed(e.action);
       a.scripted = e.pressed;
       double s = std::isfinite(e.strength) ? e.strength : 1.0;
       a.scriptedStrength = e.pressed ? std::clamp(s, 0.0, 1.0) : 0.0;
-      break;
+      refreshAction(a);
+      return;
     }
     case T::GamepadDevice:
       if (e.pressed) {
@@ -227,7 +268,6 @@ void Input::feed(const InputEvent& e) {
     case T::Back:
       return;
   }
-  refreshActions();
 }
 
 void Input::beginFrame() { ++frame_; }

@@ -30,6 +30,23 @@ struct InputBinding {
   bool operator==(const InputBinding&) const = default;
 };
 
+class Input;
+
+// An action named once, for the actions read every frame: the input finds it by name again only
+// after its set of actions changed.
+class InputAction {
+ public:
+  explicit InputAction(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  friend class Input;
+  std::string name_;
+  mutable const Input* input_ = nullptr;
+  mutable uint64_t generation_ = 0;
+  mutable const void* state_ = nullptr;
+};
+
 class Input {
  public:
   // Deadzone of the default axis bindings and of bindGamepadAxis when none is given.
@@ -60,6 +77,7 @@ class Input {
 
   // True while any binding (or a scripted press) holds the action. Unknown actions read false.
   bool isActionPressed(const std::string& action) const;
+  bool isActionPressed(const InputAction& action) const;
   // True only in the frame in which the action went down.
   bool isActionJustPressed(const std::string& action) const;
   // True only in the frame in which the action came up.
@@ -110,9 +128,15 @@ class Input {
   // Releases everything held; the bindings stay.
   void clearHeld();
   double bindingStrength(const InputBinding& binding) const;
-  // Re-reads the sources of every action and records presses and releases.
+  // Re-reads the sources of every action and records presses and releases; an event re-reads
+  // only the actions its source feeds, as no other can change.
   void refreshActions();
+  void refreshAction(ActionState& action);
+  void refreshActionsFedBy(InputBinding::Kind kind, int code);
   const ActionState* find(const std::string& action) const;
+  const ActionState* find(const InputAction& action) const;
+  // The action, declared if it is new.
+  ActionState& actionNamed(const std::string& action);
 
   std::map<std::string, ActionState> actions_;
   std::set<int> keys_;
@@ -123,6 +147,9 @@ class Input {
   std::vector<std::string> gamepadNames_;
   Vec2 mousePosition_{};
   uint64_t frame_ = 0;
+  // Changes whenever an action is declared or the actions are dropped (their states stay put
+  // in the map otherwise, so a handle's pointer holds until then).
+  uint64_t generation_ = 0;
 };
 
 }  // namespace engine

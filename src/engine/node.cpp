@@ -163,6 +163,26 @@ void Node::physicsProcess(double) {
   if (tree_) tree_->processListChanged(this);
 }
 
+void Node::input(const InputEvent&) {
+  inputIsEmpty_ = true;
+  if (tree_) tree_->processListChanged(this);
+}
+
+void Node::unhandledInput(const InputEvent&) {
+  unhandledIsEmpty_ = true;
+  if (tree_) tree_->processListChanged(this);
+}
+
+void Node::setProcessInput(bool on) {
+  wantsInput_ = on;
+  if (tree_) tree_->processListChanged(this);
+}
+
+void Node::setProcessUnhandledInput(bool on) {
+  wantsUnhandled_ = on;
+  if (tree_) tree_->processListChanged(this);
+}
+
 void Node::setProcess(bool on) {
   wantsProcess_ = on;
   if (tree_) tree_->processListChanged(this);

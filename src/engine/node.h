@@ -98,20 +98,16 @@ class Node {
 
   // Called when the node enters the tree, after all its children are ready.
   virtual void ready() {}
-  // Raw input, first stage of dispatch; set event.handled to consume it.
-  virtual void input(const InputEvent& /*event*/) {}
-  // Last stage of dispatch, for events nobody consumed.
-  virtual void unhandledInput(const InputEvent& /*event*/) {}
   // Enter/exit notifications (enter runs before children enter; exit after children exit).
   virtual void enterTree() {}
   virtual void exitTree() {}
 
-  // Which callbacks the tree calls; all on by default. Switching process or physics process
-  // inside the tree takes effect at once, also in the middle of a frame's pass.
+  // Which callbacks the tree calls; all on by default. A switch inside the tree takes effect at
+  // once, also in the middle of a frame's pass or an event's dispatch.
   void setProcess(bool on);
   void setPhysicsProcess(bool on);
-  void setProcessInput(bool on) { wantsInput_ = on; }
-  void setProcessUnhandledInput(bool on) { wantsUnhandled_ = on; }
+  void setProcessInput(bool on);
+  void setProcessUnhandledInput(bool on);
   bool wantsProcess() const { return wantsProcess_; }
   bool wantsPhysicsProcess() const { return wantsPhysics_; }
   bool wantsInput() const { return wantsInput_; }
@@ -133,6 +129,11 @@ class Node {
   virtual void process(double dt);
   // Every physics tick, in pre-order; dt is 1/60 game seconds. Listed the same way as process.
   virtual void physicsProcess(double dt);
+  // Raw input, first stage of dispatch, in reverse pre-order (the topmost node first); set
+  // event.handled to consume it. Listed the same way as process.
+  virtual void input(const InputEvent& event);
+  // Last stage of dispatch, for events nobody consumed; listed the same way.
+  virtual void unhandledInput(const InputEvent& event);
   void enterTreeRecursive(SceneTree* tree);
   void readyRecursive();
   void exitTreeRecursive();
@@ -156,17 +157,24 @@ class Node {
   // processing lists.
   size_t index_ = 0;
   size_t depth_ = 0;
-  // The last process and physics pass the node ran in.
+  // The last process and physics pass the node ran in, and the last input dispatches it heard.
   uint64_t processPass_ = 0;
   uint64_t physicsPass_ = 0;
+  uint64_t inputPass_ = 0;
+  uint64_t unhandledPass_ = 0;
   bool ready_ = false;
   bool queuedForDeletion_ = false;
-  // The base process / physicsProcess ran, so this class does not override it.
+  // The base process / physicsProcess / input / unhandledInput ran, so this class does not
+  // override it.
   bool processIsEmpty_ = false;
   bool physicsIsEmpty_ = false;
-  // On the tree's processing lists now.
+  bool inputIsEmpty_ = false;
+  bool unhandledIsEmpty_ = false;
+  // On the tree's processing and input lists now.
   bool inProcessList_ = false;
   bool inPhysicsList_ = false;
+  bool inInputList_ = false;
+  bool inUnhandledList_ = false;
   bool wantsProcess_ = true;
   bool wantsPhysics_ = true;
   bool wantsInput_ = true;

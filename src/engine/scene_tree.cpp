@@ -121,7 +121,8 @@ void SceneTree::runPass(ProcessList& list, double dt, void (Node::*callback)(dou
   // Index loop: a callback may add or remove nodes, and list() and unlist() move the cursor.
   for (list.cursor = 0; list.cursor < static_cast<std::ptrdiff_t>(list.nodes.size()); ++list.cursor) {
     Node* n = list.nodes[static_cast<size_t>(list.cursor)];
-    if (n->*ranIn == pass || !n->canProcess()) continue;
+    // A listed node is in this tree: only a pause can hold it back.
+    if (n->*ranIn == pass || (paused_ && !n->canProcess())) continue;
     n->*ranIn = pass;
     (n->*callback)(dt);
   }
@@ -137,6 +138,7 @@ void SceneTree::list(ProcessList& list, Node* node, bool Node::*flag) {
   const auto pos = at - list.nodes.begin();
   list.nodes.insert(at, node);
   node->*flag = true;
+  // The running node moved up one place; so did everything after it.
   if (list.cursor >= 0 && pos <= list.cursor) ++list.cursor;
 }
 
@@ -155,21 +157,25 @@ void SceneTree::unlist(ProcessList& list, Node* node, bool Node::*flag) {
   if (pos == v.size()) return;
   v.erase(v.begin() + static_cast<std::ptrdiff_t>(pos));
   list.lastErased = pos;
-  if (list.cursor >= 0 && static_cast<std::ptrdiff_t>(pos) <= list.cursor) --list.cursor;
+  // Forwards the next node takes the place of the one that left; backwards it is still below it.
+  const auto at = static_cast<std::ptrdiff_t>(pos);
+  if (list.cursor >= 0 && (list.backwards ? at < list.cursor : at <= list.cursor)) --list.cursor;
 }
 
 void SceneTree::relist(Node* node) {
   bool freed = false;
   for (const Node* n = node; n && !freed; n = n->parent_) freed = n->queuedForDeletion_;
-  const bool inTree = node->tree_ == this;
-  if (inTree && !freed && node->wantsProcess_ && !node->processIsEmpty_)
-    list(processList_, node, &Node::inProcessList_);
-  else
-    unlist(processList_, node, &Node::inProcessList_);
-  if (inTree && !freed && node->wantsPhysics_ && !node->physicsIsEmpty_)
-    list(physicsList_, node, &Node::inPhysicsList_);
-  else
-    unlist(physicsList_, node, &Node::inPhysicsList_);
+  const bool live = node->tree_ == this && !freed;
+  auto place = [&](ProcessList& l, bool wanted, bool Node::*flag) {
+    if (live && wanted)
+      list(l, node, flag);
+    else
+      unlist(l, node, flag);
+  };
+  place(processList_, node->wantsProcess_ && !node->processIsEmpty_, &Node::inProcessList_);
+  place(physicsList_, node->wantsPhysics_ && !node->physicsIsEmpty_, &Node::inPhysicsList_);
+  place(inputList_, node->wantsInput_ && !node->inputIsEmpty_, &Node::inInputList_);
+  place(unhandledList_, node->wantsUnhandled_ && !node->unhandledIsEmpty_, &Node::inUnhandledList_);
 }
 
 void SceneTree::nodeEntered(Node* node) { relist(node); }
@@ -179,10 +185,7 @@ void SceneTree::processListChanged(Node* node) { relist(node); }
 void SceneTree::unlistSubtree(Node* node) {
   std::vector<Node*> nodes;
   collectSubtree(node, nodes);
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    unlist(processList_, *it, &Node::inProcessList_);
-    unlist(physicsList_, *it, &Node::inPhysicsList_);
-  }
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) unlistEverywhere(*it);
 }
 
 void SceneTree::subtreeMoved(Node* node) {
@@ -209,28 +212,26 @@ void SceneTree::dispatchInput(const InputEvent& event) {
   if (event.type == InputEvent::Type::Resize && event.position.x > 0.0 && event.position.y > 0.0)
     screenSize_ = event.position;
   event.handled = false;
-  inputNode(root_.get(), event, false);
+  deliver(inputList_, event, &Node::input, &Node::inputPass_);
   if (event.handled) return;
   if (guiInput_) guiInput_(event);
   if (event.handled) return;
-  inputNode(root_.get(), event, true);
+  deliver(unhandledList_, event, &Node::unhandledInput, &Node::unhandledPass_);
   if (event.type == InputEvent::Type::Quit && !event.handled && quitHandler_) quitHandler_();
 }
 
-// Reverse pre-order: the node drawn last (topmost) hears an event first.
-void SceneTree::inputNode(Node* node, const InputEvent& e, bool unhandled) {
-  if (node->queuedForDeletion_) return;
-  for (size_t i = node->children_.size(); i-- > 0;) {
-    if (i >= node->children_.size()) continue;
-    inputNode(node->children_[i].get(), e, unhandled);
-    if (e.handled) return;
+void SceneTree::deliver(ProcessList& list, const InputEvent& e, void (Node::*callback)(const InputEvent&),
+                        uint64_t Node::*ranIn) {
+  const uint64_t pass = ++list.pass;
+  // Backwards through the pre-order: the node drawn last (topmost) hears an event first.
+  for (list.cursor = static_cast<std::ptrdiff_t>(list.nodes.size()) - 1; list.cursor >= 0; --list.cursor) {
+    Node* n = list.nodes[static_cast<size_t>(list.cursor)];
+    if (n->*ranIn == pass || (paused_ && !n->canProcess())) continue;
+    n->*ranIn = pass;
+    (n->*callback)(e);
+    if (e.handled) break;
   }
-  if (!node->canProcess()) return;
-  if (unhandled) {
-    if (node->wantsUnhandled_) node->unhandledInput(e);
-  } else if (node->wantsInput_) {
-    node->input(e);
-  }
+  list.cursor = -1;
 }
 
 std::shared_ptr<Timer> SceneTree::createTimer(double seconds, bool repeat, bool whilePaused, Node* owner) {
@@ -256,10 +257,11 @@ std::shared_ptr<Tween> SceneTree::createTween(Node* owner, bool whilePaused) {
 
 void SceneTree::advanceTimers(double dt) {
   // Only the ones there now: a timeout or a tween callback may create new ones (appended), which
-  // start next frame. Each is held while it runs, as a callback may drop the last other owner.
+  // start next frame. The lists own them until the sweeps after the loops, whoever else lets go
+  // in a callback, so a plain pointer holds through one.
   for (size_t i = 0, n = timers_.size(); i < n; ++i) {
-    if (!timers_[i]->running_) continue;
-    std::shared_ptr<Timer> t = timers_[i];
+    Timer* t = timers_[i].get();
+    if (!t->running_) continue;
     if (t->hasOwner_ && !t->owner_) {
       t->running_ = false;
       continue;
@@ -279,9 +281,9 @@ void SceneTree::advanceTimers(double dt) {
   std::erase_if(timers_, [](const auto& t) { return !t->running_; });
 
   for (size_t i = 0, n = tweens_.size(); i < n; ++i) {
-    if (!tweens_[i]->running_) continue;
-    if (paused_ && !tweens_[i]->whilePaused_) continue;
-    std::shared_ptr<Tween> tw = tweens_[i];
+    Tween* tw = tweens_[i].get();
+    if (!tw->running_) continue;
+    if (paused_ && !tw->whilePaused_) continue;
     tw->advance(dt);
   }
   std::erase_if(tweens_, [](const auto& t) { return !t->running_; });
@@ -305,15 +307,19 @@ void SceneTree::groupAdd(const std::string& group, Node* node) {
 void SceneTree::groupRemove(const std::string& group, Node* node) {
   auto it = groups_.find(group);
   if (it == groups_.end()) return;
+  // An empty group stays: its list may be held (see group()).
   std::erase(it->second, node);
-  if (it->second.empty()) groups_.erase(it);
 }
 
 void SceneTree::queueDelete(Node* node) { toFree_.push_back(Weak<Node>(node)); }
 
-void SceneTree::nodeLeft(Node* node) {
+void SceneTree::nodeLeft(Node* node) { unlistEverywhere(node); }
+
+void SceneTree::unlistEverywhere(Node* node) {
   unlist(processList_, node, &Node::inProcessList_);
   unlist(physicsList_, node, &Node::inPhysicsList_);
+  unlist(inputList_, node, &Node::inInputList_);
+  unlist(unhandledList_, node, &Node::inUnhandledList_);
 }
 
 void SceneTree::flushFrees() {

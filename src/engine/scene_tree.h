@@ -81,11 +81,18 @@ class SceneTree {
   // the callback leaves its list the first time it would run.
   size_t processingNodeCount() const { return processList_.nodes.size(); }
   size_t physicsProcessingNodeCount() const { return physicsList_.nodes.size(); }
+  // Nodes on the input and unhandled-input lists now; a class that does not override the
+  // callback leaves its list the first time an event reaches it.
+  size_t inputNodeCount() const { return inputList_.nodes.size(); }
+  size_t unhandledInputNodeCount() const { return unhandledList_.nodes.size(); }
 
   // Nodes of a group, in the order they joined it.
   std::vector<Node*> nodesInGroup(const std::string& group) const;
-  // How many nodes the group has, without a copy of the list (the HUD counts coins every frame).
+  // How many nodes the group has, without a copy of the list.
   size_t groupSize(const std::string& group) const;
+  // The group's own list, which lives as long as the tree (also while the group is empty): a
+  // reader every frame keeps it instead of looking the name up (the HUD counts the coins).
+  const std::vector<Node*>& group(const std::string& group) { return groups_[group]; }
 
   // The screen (window or headless surface) in pixels. The driver sets it before the scene is
   // built, so every node knows it from its first frame; a Resize event and the renderer keep it
@@ -132,12 +139,15 @@ class SceneTree {
   void unlistSubtree(Node* node);
   void subtreeMoved(Node* node);
 
-  // The nodes that process (or physics process), in tree pre-order. A pass walks it by index;
-  // a node that joins or leaves during the pass moves the cursor with it, so a node joining
-  // after the running one is reached in the same pass, one joining before it is not. A node
-  // runs at most once a pass, also when it moves behind the cursor after it ran.
+  // The nodes that process (or physics process, or take input), in tree pre-order. A pass walks
+  // it by index, forwards (input backwards: the topmost node hears an event first); a node that
+  // joins or leaves during the pass moves the cursor with it, so a node joining ahead of the
+  // running one is reached in the same pass, one joining behind it is not. A node runs at most
+  // once a pass, also when it moves behind the cursor after it ran.
   struct ProcessList {
+    explicit ProcessList(bool backwards = false) : backwards(backwards) {}
     std::vector<Node*> nodes;
+    bool backwards;
     // Number of the current or last pass.
     uint64_t pass = 0;
     // Index of the node running now; -1 outside a pass.
@@ -147,12 +157,14 @@ class SceneTree {
   };
   void list(ProcessList& list, Node* node, bool Node::*flag);
   void unlist(ProcessList& list, Node* node, bool Node::*flag);
-  // Lists or unlists the node on both lists as its flags and its ancestors now say.
+  // Lists or unlists the node on every list as its flags and its ancestors now say.
   void relist(Node* node);
+  void unlistEverywhere(Node* node);
 
   void physicsTick();
   void runPass(ProcessList& list, double dt, void (Node::*callback)(double), uint64_t Node::*ranIn);
-  void inputNode(Node* node, const InputEvent& e, bool unhandled);
+  // Hands the event to the list's nodes, topmost first, until one consumes it.
+  void deliver(ProcessList& list, const InputEvent& e, void (Node::*callback)(const InputEvent&), uint64_t Node::*ranIn);
   void advanceTimers(double dt);
   void flushFrees();
 
@@ -164,6 +176,8 @@ class SceneTree {
   std::map<std::string, std::vector<Node*>> groups_;
   ProcessList processList_;
   ProcessList physicsList_;
+  ProcessList inputList_{true};
+  ProcessList unhandledList_{true};
   std::vector<Weak<Node>> toFree_;
   std::vector<std::unique_ptr<Node>> detached_;
   Vec2 screenSize_{INTERFACE_BASE_SIZE};

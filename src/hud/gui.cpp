@@ -700,7 +700,7 @@ void GUI::onBackRequest() {
 }
 
 void GUI::updateArrowAndCoins(double dt) {
-  auto* layer = dynamic_cast<engine::InterfaceLayer*>(canvasLayer());
+  engine::InterfaceLayer* layer = layer_;
   vehicle::Truck* truck = currentTruck();
   world::Parking* bay = currentParking();
   bool wanted = false;
@@ -727,15 +727,22 @@ void GUI::updateArrowAndCoins(double dt) {
   parkingDirection->toggle(wanted);
   parkingDirection->step(dt, tree() ? static_cast<double>(tree()->msecSinceStart()) : 0.0);
 
-  size_t coins = 0;
-  bool gate = false;
-  if (auto* t = tree()) {
-    static const std::string COINS = world::Coin::GROUP, GATES = world::CoinGate::GROUP;
-    coins = t->groupSize(COINS);
-    gate = t->groupSize(GATES) > 0;
-  }
+  const size_t coins = coins_ ? coins_->size() : 0;
+  const bool gate = gates_ && !gates_->empty();
   coinsLabel->visible = run() && (coins > 0 || gate);
   if (coinsLabel->visible) coinsLabel->setText("Coins: " + std::to_string(coins));
+}
+
+void GUI::enterTree() {
+  Control::enterTree();
+  layer_ = dynamic_cast<engine::InterfaceLayer*>(canvasLayer());
+  coins_ = &tree()->group(world::Coin::GROUP);
+  gates_ = &tree()->group(world::CoinGate::GROUP);
+}
+
+void GUI::exitTree() {
+  layer_ = nullptr;
+  coins_ = gates_ = nullptr;
 }
 
 void GUI::process(double dt) {
@@ -754,7 +761,7 @@ void GUI::process(double dt) {
   // The driving controls sit out the title and level-select pages: their touch buttons take a
   // finger before any control over them, so a tap on the page's replay buttons over the pedals
   // pressed the gas instead.
-  const windows::WindowBase* top = topWindow();
+  windows::WindowBase* const top = topWindow();
   const bool menus = top && (top == windowTitle || top == windowLevelSel);
   if (menus != controlsOutForMenus_) {
     controlsOutForMenus_ = menus;
@@ -769,9 +776,9 @@ void GUI::process(double dt) {
   }
   // This frame's controls for the truck, which updates after the interface in every frame.
   const engine::Input& in = engine::Input::get();
-  // Names made once: these are asked for every frame.
-  static const std::string UP = "ui_up", DOWN = "ui_down", LEFT = "ui_left", RIGHT = "ui_right",
-                           HANDBRAKE = "ui_handbrake";
+  // Looked up once: these are asked for every frame.
+  static const engine::InputAction UP{"ui_up"}, DOWN{"ui_down"}, LEFT{"ui_left"}, RIGHT{"ui_right"},
+      HANDBRAKE{"ui_handbrake"};
   pending_.up = in.isActionPressed(UP);
   pending_.down = in.isActionPressed(DOWN);
   pending_.left = in.isActionPressed(LEFT);
@@ -782,15 +789,18 @@ void GUI::process(double dt) {
   pending_.wheelHeld = wheelControls->is_steering;
   // The pedal schemes steer with the wheel only; on a desktop the steering keys turn it, at the
   // steer buttons' rate, unless a finger holds it.
-  const bool pedalScheme = controlsMode_ == "buttons" || controlsMode_ == "steer_buttons";
+  const bool pedalScheme = pedalScheme_;
   const int keyTurn = (pending_.right ? 1 : 0) - (pending_.left ? 1 : 0);
   if (pedalScheme && keyTurn != 0 && !wheelControls->is_steering) {
     pending_.wheelTurn += controls::WheelControls::STEER_BUTTONS_SPEED * keyTurn;
     pending_.wheelHeld = true;
   }
-  // A window on top takes the arrows and Space for itself.
-  if (windows::WindowBase* w = topWindow()) w->followHover();
-  if (topWindow()) pending_.up = pending_.down = pending_.left = pending_.right = pending_.handbrake = false;
+  // A window on top takes the arrows and Space for itself. Nothing since the look above opens or
+  // closes one (following the hover only moves the focus).
+  if (top) {
+    top->followHover();
+    pending_.up = pending_.down = pending_.left = pending_.right = pending_.handbrake = false;
+  }
   if (vehicle::Truck* t = currentTruck()) t->feedControls(pending_);
   pending_ = {};
 }
@@ -818,6 +828,7 @@ void GUI::updateControls() {
   };
   state::SaveValue mode = g ? g->get_save_var("controlsMode", "gestures") : state::SaveValue("gestures");
   controlsMode_ = mode.is_string() ? mode.get<std::string>() : std::string("gestures");
+  pedalScheme_ = controlsMode_ == "buttons" || controlsMode_ == "steer_buttons";
   flipButtons_ = flag("flip_buttons", false);
   gesturesButtons_ = flag("gestures_btns", true);
 

@@ -19,6 +19,9 @@
 #include "game/game.h"
 #include "game/run_state.h"
 
+namespace engine {
+class InterfaceLayer;
+}
 namespace vehicle {
 class Truck;
 }
@@ -212,6 +215,8 @@ class GUI : public engine::Control {
   engine::Signal<> failedWindowRequested;
 
   void ready() override;
+  void enterTree() override;
+  void exitTree() override;
   void process(double dt) override;
   // Every input event reaches the truck as "gui_input" before anything else handles it.
   void input(const engine::InputEvent& event) override;
@@ -255,6 +260,8 @@ class GUI : public engine::Control {
   // Lives the HUD showed last in this run (-1 before the first show), so a loss can flash.
   int shownLives_ = -1;
   std::string controlsMode_ = "gestures";
+  // The scheme steers with the on-screen wheel only ("buttons", "steer_buttons").
+  bool pedalScheme_ = false;
   bool flipButtons_ = false;
   bool gesturesButtons_ = true;
   // Frames drawn when on-screen button input last came; far in the past at start.
@@ -264,6 +271,11 @@ class GUI : public engine::Control {
   bool controlsOutForMenus_ = false;
   // Controls given since the truck last took them.
   controls::TruckControls pending_;
+  // Read every frame, so found once in the tree: the layer the HUD is drawn in (its size places
+  // the parking arrow) and the coins and coin gates still in play.
+  engine::InterfaceLayer* layer_ = nullptr;
+  const std::vector<engine::Node*>* coins_ = nullptr;
+  const std::vector<engine::Node*>* gates_ = nullptr;
 };
 
 }  // namespace hud

@@ -15,6 +15,8 @@ void GameCenter::ready() {
   module_ = platform().gameCenter;
   if (!module_) {
     engine::log::line("[IGC]: Game Center module NOT found");
+    // No events will come: off the frame's list.
+    setProcess(false);
     return;
   }
   engine::log::line("[IGC]: Game Center module found");

@@ -101,12 +101,7 @@ class Global : public engine::Node {
     savegame.set_save_var(key, std::move(value), saveImmidiately);
   }
   // The save key `mute`, read now: only a stored true silences; an absent key is sound on.
-  bool muted() const {
-    // Asked several times a frame: a look at the stored value, no copy of it.
-    static const std::string KEY = "mute";
-    const SaveValue& v = savegame.get_save_var(KEY);
-    return v.is_boolean() && v.get<bool>();
-  }
+  bool muted() const { return mute_.get(savegame); }
 
   // 0..1, how far the gamepad binding of slot `type` (a GamepadIndex) is held on device 0: through
   // the saved `gamepad_setup`, or the default bindings when none is saved or it is not a list of four.
@@ -164,6 +159,8 @@ class Global : public engine::Node {
   // Logs the writes that failed since the last look.
   void logFailedWrites();
 
+  // Read several times a frame.
+  SavedFlag mute_{"mute", false};
   bool saveLoaded_ = false;
   // Set by the steps of a load that change the record or need it written back.
   bool loadChanged_ = false;

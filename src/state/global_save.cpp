@@ -232,6 +232,7 @@ void Global::waitForSaves() {
 }
 
 void Global::logFailedWrites() {
+  if (!saveWriter_.hasErrors()) return;
   for (SaveError error : saveWriter_.takeErrors()) engine::log::error(writeErrorLine(error));
 }
 

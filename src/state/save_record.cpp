@@ -1,8 +1,16 @@
 #include "state/save_record.h"
 
+#include <atomic>
+
 #include "engine/log.h"
 
 namespace state {
+namespace {
+// Shared by all records, so that a revision names one state of one record.
+std::atomic<uint64_t> g_revisions{0};
+}  // namespace
+
+uint64_t SaveRecord::Revision::next() { return ++g_revisions; }
 
 SaveRecord::SaveRecord() : record_(SaveValue::object()) {}
 
@@ -24,6 +32,7 @@ SaveValue SaveRecord::get_save_var(const std::string& key, const SaveValue& fall
 
 void SaveRecord::set_save_var(const std::string& key, SaveValue value, bool saveImmediately) {
   record_[key] = std::move(value);
+  touch();
   if (saveImmediately) save();
 }
 
@@ -35,6 +44,7 @@ bool SaveRecord::replaceRecord(SaveValue record) {
     return false;
   }
   record_ = std::move(record);
+  touch();
   return true;
 }
 
@@ -44,6 +54,15 @@ void SaveRecord::save() {
 
 void SaveRecord::erase(const std::string& key) {
   if (record_.is_object()) record_.erase(key);
+  touch();
+}
+
+const SaveValue SavedKey::NONE;
+
+void SavedKey::find(const SaveRecord& record) const {
+  record_ = &record;
+  revision_ = record.revision();
+  value_ = record.has(key_) ? &record.get_save_var(key_) : nullptr;
 }
 
 }  // namespace state

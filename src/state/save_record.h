@@ -2,6 +2,7 @@
 // Writing the record to disk is not done here; `set_save_var` calls the save hook that the owner sets.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -56,10 +57,67 @@ class SaveRecord {
   // The function that `save` runs; an empty function saves nothing.
   void setSaveHook(std::function<void()> hook) { saveHook_ = std::move(hook); }
 
+  // Changes whenever a key may have come or gone or the record was replaced: until it changes, a
+  // stored value stays where it is (a change in place included). No two records, nor two states
+  // of one, share a revision.
+  uint64_t revision() const { return revision_.value; }
+
  private:
+  // A new number on every change, and on every copy or move (a copy's values live elsewhere).
+  struct Revision {
+    uint64_t value;
+    Revision() : value(next()) {}
+    Revision(const Revision&) : value(next()) {}
+    Revision& operator=(const Revision&) {
+      value = next();
+      return *this;
+    }
+    static uint64_t next();
+  };
+  void touch() { revision_.value = Revision::next(); }
+
   SaveValue record_;
+  Revision revision_;
   std::function<void()> saveHook_;
   bool held_ = false;
+};
+
+// A setting read every frame (an aid, a control option, the camera view): the key is searched
+// again only after the record's revision changed.
+class SavedKey {
+ public:
+  explicit SavedKey(std::string key) : key_(std::move(key)) {}
+  // The stored value, or a null that lives forever.
+  const SaveValue& get(const SaveRecord& record) const {
+    if (record_ != &record || revision_ != record.revision()) find(record);
+    return value_ ? *value_ : NONE;
+  }
+  const std::string& key() const { return key_; }
+
+ private:
+  static const SaveValue NONE;
+  void find(const SaveRecord& record) const;
+
+  std::string key_;
+  // Where the value was found (null: absent) in which record, at which revision.
+  mutable const SaveValue* value_ = nullptr;
+  mutable const SaveRecord* record_ = nullptr;
+  mutable uint64_t revision_ = 0;
+};
+
+// A boolean setting read that way; a value that is not a boolean, or none, reads as the fallback.
+class SavedFlag {
+ public:
+  explicit SavedFlag(std::string key, bool fallback = false) : key_(std::move(key)), fallback_(fallback) {}
+  bool get(const SaveRecord& record) const { return get(record, fallback_); }
+  bool get(const SaveRecord& record, bool fallback) const {
+    const SaveValue& v = key_.get(record);
+    return v.is_boolean() ? v.get<bool>() : fallback;
+  }
+
+ private:
+  SavedKey key_;
+  bool fallback_;
 };
 
 }  // namespace state

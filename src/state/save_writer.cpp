@@ -38,6 +38,7 @@ void SaveWriter::wait() {
 
 std::vector<SaveError> SaveWriter::takeErrors() {
   std::lock_guard<std::mutex> lock(mutex_);
+  hasErrors_.store(false, std::memory_order_release);
   return std::exchange(errors_, {});
 }
 
@@ -53,7 +54,10 @@ void SaveWriter::run() {
     SaveError error = write_(job.paths, job.bytes);
     lock.lock();
     writing_ = false;
-    if (error != SaveError::None) errors_.push_back(error);
+    if (error != SaveError::None) {
+      errors_.push_back(error);
+      hasErrors_.store(true, std::memory_order_release);
+    }
     if (!pending_) idle_.notify_all();
   }
 }

@@ -3,6 +3,7 @@
 // because only the newest record is worth writing.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -37,6 +38,8 @@ class SaveWriter {
   void wait();
   // The failed writes since the last call, oldest first; the caller logs them on its own thread.
   std::vector<SaveError> takeErrors();
+  // Whether a write failed since the last take; read every frame without the lock.
+  bool hasErrors() const { return hasErrors_.load(std::memory_order_acquire); }
 
  private:
   struct Job {
@@ -55,6 +58,7 @@ class SaveWriter {
   bool writing_ = false;
   bool stopping_ = false;
   std::vector<SaveError> errors_;
+  std::atomic<bool> hasErrors_{false};
   // Started by the first submit, so that a record that is never saved costs no thread.
   std::thread thread_;
 };

@@ -15,7 +15,7 @@ engine::Vec2 Motor::frameImpulse(double angle, double thrust, double rigRotation
   return engine::Vec2{std::cos(a), std::sin(a)} * (thrust * IMPULSE_PER_THRUST * f);
 }
 
-TruckTrailer* Motor::rig() const { return dynamic_cast<TruckTrailer*>(parent()); }
+TruckTrailer* Motor::rig() const { return rig_.get(*this); }
 
 void Motor::ready() {
   vector_ = dynamic_cast<ThrustVector*>(findChild("vector"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/rigid_body_2d.h"
+#include "vehicle/rig_handle.h"
 
 namespace vehicle {
 
@@ -31,6 +32,7 @@ class Motor : public engine::RigidBody2D {
 
  private:
   TruckTrailer* rig() const;
+  RigHandle rig_;
   // The child `vector`, owned by this body.
   ThrustVector* vector_ = nullptr;
 };

@@ -161,7 +161,7 @@ void Truck::placeMarkers() {
   if (Marker* m = truckBackIndicator_.get()) m->position = {REAR_PIN_X + TRUCK_BACK, 0.0};
 }
 
-TruckTrailer* Truck::rig() const { return dynamic_cast<TruckTrailer*>(parent()); }
+TruckTrailer* Truck::rig() const { return rig_.get(*this); }
 
 void Truck::destroy() {
   if (auto* r = rig())
@@ -172,12 +172,9 @@ void Truck::destroy() {
 
 double Truck::speedMeasure(Vec2 velocity, double heading) { return velocity.dot(Vec2{1.0, 1.0}.rotated(heading)); }
 
-bool Truck::saveFlag(const char* key, bool fallback) const {
+bool Truck::steeringReturns() const {
   auto* g = global();
-  if (!g) return fallback;
-  // Read every frame: a look at the stored value, no copy of it.
-  const state::SaveValue& v = g->savegame.get_save_var(key);
-  return v.is_boolean() ? v.get<bool>() : fallback;
+  return g && steeringReturn_.get(g->savegame);
 }
 
 void Truck::ready() {
@@ -468,7 +465,7 @@ void Truck::steerAndThrust(double dt, double f, double v) {
   // 12. Handbrake.
   if (handbrake) thrust *= (1.0 - 0.04 * f);
   // 13. Self-centring.
-  if (saveFlag("steeringReturn", false)) {
+  if (steeringReturns()) {
     if (pedals) {
       if (!wheelHeld_)
         wheelsDir = moveToward(wheelsDir, 0.0, dt * STEERING_RETURN_SPEED * STEERING_RETURN_LOCK);

@@ -13,6 +13,8 @@
 #include "engine/light2d.h"
 #include "engine/line2d.h"
 #include "engine/rigid_body_2d.h"
+#include "state/save_record.h"
+#include "vehicle/rig_handle.h"
 #include "engine/signal.h"
 #include "engine/weak.h"
 #include "vehicle/marker.h"
@@ -174,7 +176,10 @@ class Truck : public engine::RigidBody2D, public world::RigHooks {
   void takeControls();
   // Frame steps grouped as the algorithm reads them.
   void steerAndThrust(double dt, double f, double v);
-  bool saveFlag(const char* key, bool fallback) const;
+  RigHandle rig_;
+  // The save record's steeringReturn, read every frame.
+  bool steeringReturns() const;
+  state::SavedFlag steeringReturn_{"steeringReturn", false};
   void onRearWheelsEntered(engine::Node* body);
   void placeMarkers();
 

@@ -323,7 +323,7 @@ void LevelSelect::startLevel(int index) {
 }
 
 void LevelSelect::process(double) {
-  if (auto* t = title.get()) pathLabel->setText(t->get_path_nice());
+  if (auto* t = title.get()) t->showNicePath(*pathLabel);
   if (isUp()) updateReplayButtons(false);
 }
 

@@ -116,6 +116,15 @@ std::string WindowTitle::get_path_nice() const {
   return out;
 }
 
+void WindowTitle::showNicePath(engine::Label& label) const {
+  if (!niceMade_ || nicePathOf_ != path) {
+    nicePathOf_ = path;
+    nicePath_ = get_path_nice();
+    niceMade_ = true;
+  }
+  if (label.text() != nicePath_) label.setText(nicePath_);
+}
+
 void WindowTitle::updateTitles() {
   const auto& list = pageTitlesList[currentPage];
   auto* global = state::Global::instance();
@@ -217,7 +226,7 @@ void WindowTitle::process(double dt) {
     sinceUpdate_ = 0.0;
     updateTitles();
   }
-  pathLabel->setText(get_path_nice());
+  showNicePath(*pathLabel);
 }
 
 void WindowTitle::layoutFor(double ratio) {

@@ -51,6 +51,9 @@ class WindowTitle : public WindowBase {
   void openFromLevelList();
   // The path with "FOOT TRAILER" shortened to "FOOT".
   std::string get_path_nice() const;
+  // Shows the nice path on a label; the path labels follow it every frame, so the text is made
+  // again only when the path changed.
+  void showNicePath(engine::Label& label) const;
   // Puts the current page's entries on the buttons; locks CONTINUE while there is nothing to
   // continue.
   void updateTitles();
@@ -76,6 +79,10 @@ class WindowTitle : public WindowBase {
   engine::Control* logo_ = nullptr;
   int framesSeen_ = 0;
   double sinceUpdate_ = 0.0;
+  // The nice path last made, and the path it was made from.
+  mutable std::string nicePathOf_;
+  mutable std::string nicePath_;
+  mutable bool niceMade_ = false;
 };
 
 }  // namespace windows

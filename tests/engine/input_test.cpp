@@ -196,5 +196,77 @@ TEST_F(InputTest, PointerState) {
   EXPECT_EQ(in.mousePosition(), Vec2(4, 5));
 }
 
+// An event re-reads only the actions its source feeds: an action held by several kinds of source,
+// and a key that feeds two actions, still read right after every event, edges included.
+TEST_F(InputTest, EveryEventLeavesEveryActionAsItsSourcesSay) {
+  in.bindKey("horn", SDLK_UP);
+  in.bindGamepadAxis("ui_up", 1, -1);
+  InputEvent pad;
+  pad.type = InputEvent::Type::GamepadButton;
+  pad.button = SDL_CONTROLLER_BUTTON_DPAD_UP;
+  struct Step {
+    const char* what;
+    InputEvent event;
+    bool upHeld, upJustPressed, upJustReleased;
+    double upStrength;
+    bool hornHeld;
+  };
+  InputEvent padDown = pad, padUp = pad;
+  padDown.pressed = true;
+  const std::vector<Step> steps = {
+      {"the shared key", key(SDLK_UP, true), true, true, false, 1.0, true},
+      {"the stick half up as well", axis(1, -0.6), true, false, false, 1.0, true},
+      {"the key up: the stick holds", key(SDLK_UP, false), true, false, false, 0.5, false},
+      {"another key", key(SDLK_LEFT, true), true, false, false, 0.5, false},
+      {"the pad's button", padDown, true, false, false, 1.0, false},
+      {"the stick back", axis(1, 0.0), true, false, false, 1.0, false},
+      {"the button up", padUp, false, false, true, 0.0, false},
+      {"the stick alone, all the way", axis(1, -1.0), true, true, false, 1.0, false},
+      {"the stick alone, back", axis(1, 0.0), false, false, true, 0.0, false},
+      {"a scripted press of the other action", action("horn", true, 0.3), false, false, false, 0.0, true},
+      {"the scripted press of this one", action("ui_up", true, 0.4), true, true, false, 0.4, true},
+      {"and its release", action("ui_up", false), false, false, true, 0.0, true},
+  };
+  for (const Step& s : steps) {
+    in.beginFrame();
+    in.feed(s.event);
+    EXPECT_EQ(in.isActionPressed("ui_up"), s.upHeld) << s.what;
+    EXPECT_EQ(in.isActionJustPressed("ui_up"), s.upJustPressed) << s.what;
+    EXPECT_EQ(in.isActionJustReleased("ui_up"), s.upJustReleased) << s.what;
+    EXPECT_DOUBLE_EQ(in.getActionStrength("ui_up"), s.upStrength) << s.what;
+    EXPECT_EQ(in.isActionPressed("horn"), s.hornHeld) << s.what;
+  }
+}
+
+// A handle read every frame finds its action again after the actions changed: one declared
+// after the handle was first asked, the defaults installed again, another input asked.
+TEST_F(InputTest, ActionHandlesFollowTheActions) {
+  const InputAction up("ui_up");
+  const InputAction later("horn");
+  EXPECT_FALSE(up.name().empty());
+  in.feed(key(SDLK_UP, true));
+  EXPECT_TRUE(in.isActionPressed(up));
+  EXPECT_FALSE(in.isActionPressed(later)) << "unknown: released";
+
+  in.feed(action("horn", true));
+  EXPECT_TRUE(in.isActionPressed(later)) << "declared by a scripted press";
+  in.bindKey("horn", SDLK_h);
+  in.feed(action("horn", false));
+  in.feed(key(SDLK_h, true));
+  EXPECT_TRUE(in.isActionPressed(later)) << "bound after";
+
+  in.reset();
+  EXPECT_FALSE(in.isActionPressed(up));
+  EXPECT_FALSE(in.isActionPressed(later)) << "gone with the reset";
+  in.feed(key(SDLK_w, true));
+  EXPECT_TRUE(in.isActionPressed(up)) << "the defaults installed again";
+
+  Input fresh;
+  EXPECT_FALSE(fresh.isActionPressed(up)) << "another input holds nothing";
+  EXPECT_TRUE(in.isActionPressed(up));
+  for (const char* name : {"ui_up", "horn", "ui_down"})
+    EXPECT_EQ(in.isActionPressed(InputAction(name)), in.isActionPressed(std::string(name))) << name;
+}
+
 }  // namespace
 }  // namespace engine

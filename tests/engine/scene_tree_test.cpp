@@ -516,3 +516,162 @@ TEST(SceneTree, NodesThatDoNotProcessLeaveTheLists) {
   tree.frame(1.0 / 60.0);
   EXPECT_EQ(j, (std::vector<std::string>{"physics p", "process p"}));
 }
+
+namespace {
+
+// Hears input in both stages; consumes events whose action is its name, in the stage it names.
+struct Listener : Node {
+  std::vector<std::string>* journal;
+  std::function<void(Listener&)> act;
+  Listener(std::string name, std::vector<std::string>* j) : Node(std::move(name)), journal(j) {}
+  void input(const InputEvent& e) override { hear("input", e); }
+  void unhandledInput(const InputEvent& e) override { hear("unhandled", e); }
+  void hear(const std::string& stage, const InputEvent& e) {
+    journal->push_back(stage + " " + name());
+    if (e.action == stage + " " + name()) e.handled = true;
+    if (auto f = std::exchange(act, nullptr)) f(*this);
+  }
+};
+
+std::unique_ptr<Listener> listener(const std::string& n, std::vector<std::string>& j) {
+  return std::make_unique<Listener>(n, &j);
+}
+
+// The listeners whose input is on, in reverse pre-order: the order an event must reach them in.
+// A subtree queued for freeing hears nothing, though it is in the tree until the frame ends.
+void reversePreOrder(const Node* n, std::vector<std::string>& out) {
+  if (n->isQueuedForDeletion()) return;
+  for (size_t i = n->childCount(); i-- > 0;) reversePreOrder(n->child(i), out);
+  if (!dynamic_cast<const Listener*>(n)) return;
+  if (n->wantsInput()) out.push_back("input " + n->name());
+}
+
+std::vector<std::string> heardOneEvent(SceneTree& tree, std::vector<std::string>& j, const std::string& consumer = "") {
+  j.clear();
+  InputEvent e;
+  e.type = InputEvent::Type::Action;
+  e.action = consumer;
+  tree.dispatchInput(e);
+  return j;
+}
+
+std::vector<std::string> inputStage(const std::vector<std::string>& heard) {
+  std::vector<std::string> out;
+  for (const auto& line : heard)
+    if (line.rfind("input ", 0) == 0) out.push_back(line);
+  return out;
+}
+
+}  // namespace
+
+// The tree keeps lists of the nodes that take input; after every kind of change an event still
+// reaches exactly the tree's reverse pre-order, with plain nodes (which take none) in between.
+TEST(SceneTree, InputOrderFollowsTheTreeThroughEveryChange) {
+  SceneTree tree;
+  std::vector<std::string> j;
+  Node* root = tree.root();
+  auto* a = root->add(listener("a", j));
+  auto* plain = a->make<Node>("plain");
+  plain->add(listener("b", j))->add(listener("c", j));
+  a->add(listener("d", j));
+  auto* e = root->add(listener("e", j));
+  e->make<Node>("idle");
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  std::vector<std::unique_ptr<Node>> kept;
+  const std::vector<Change> changes = {
+      {"a deep child joins an early subtree", [&] { plain->getNode("b")->addChild(listener("b2", j)); }},
+      {"a subtree joins under a plain node", [&] { plain->add(listener("f", j))->add(listener("g", j)); }},
+      {"a subtree leaves", [&] { kept.push_back(plain->removeChild(plain->getNode("b"))); }},
+      {"it comes back elsewhere (reparented)", [&] { e->addChild(std::move(kept.back())); }},
+      {"a child moves to the front", [&] { e->moveChild(e->getNode("b"), 0); }},
+      {"a subtree moves to the end", [&] { root->moveChild(a, 1); }},
+      {"a subtree moves back to the front", [&] { root->moveChild(a, 0); }},
+      {"input switched off", [&] { a->setProcessInput(false); }},
+      {"and on again", [&] { a->setProcessInput(true); }},
+      {"a listener under a plain node goes", [&] { plain->getNode("f")->leaveTreeAndFree(); }},
+      {"a subtree is queued for freeing", [&] { e->getNode("b")->queueFree(); }},
+      {"a child joins the queued subtree", [&] { e->getNode("b")->addChild(listener("late", j)); }},
+  };
+  std::vector<std::string> want;
+  reversePreOrder(root, want);
+  ASSERT_EQ(inputStage(heardOneEvent(tree, j)), want) << "before any change";
+  for (const Change& c : changes) {
+    c.apply();
+    want.clear();
+    reversePreOrder(root, want);
+    EXPECT_EQ(inputStage(heardOneEvent(tree, j)), want) << c.what;
+  }
+  // Every listener is listed; the plain nodes and the root left the lists with the first event.
+  tree.frame(1.0 / 60.0);
+  want.clear();
+  reversePreOrder(root, want);
+  EXPECT_EQ(tree.inputNodeCount(), want.size());
+  EXPECT_EQ(tree.unhandledInputNodeCount(), want.size());
+}
+
+// An event goes through the input stage topmost first until a node consumes it, then to the
+// unhandled stage the same way; paused nodes hear nothing, and a listener's action on the tree
+// during the dispatch holds for the rest of it: what joins below the running node in reverse
+// order hears the event, what joins above it or leaves does not, and nothing hears it twice.
+TEST(SceneTree, InputReachesListenersTopmostFirstUntilConsumed) {
+  struct Case {
+    const char* what;
+    // The event's action names the consumer; "x" acts once on the tree when it first hears.
+    // The tree is p, x, n, then q with child r (r also hears while paused).
+    std::string consumer;
+    std::function<void(Listener& x, SceneTree& tree, std::vector<std::string>& j)> act;
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+  };
+  const std::vector<std::string> all = {"input r", "input q", "input n", "input x", "input p",
+                                        "unhandled r", "unhandled q", "unhandled n", "unhandled x", "unhandled p"};
+  const std::vector<Case> cases = {
+      {"nobody consumes it", "", nullptr, all, all},
+      {"consumed in the input stage", "input n", nullptr, {"input r", "input q", "input n"}, {"input r", "input q", "input n"}},
+      {"consumed in the unhandled stage", "unhandled x", nullptr,
+       {"input r", "input q", "input n", "input x", "input p", "unhandled r", "unhandled q", "unhandled n", "unhandled x"},
+       {"input r", "input q", "input n", "input x", "input p", "unhandled r", "unhandled q", "unhandled n", "unhandled x"}},
+      {"adds a child to an earlier node", "", [](Listener&, SceneTree& t, auto& j) { t.root()->getNode("p")->addChild(listener("early", j)); },
+       {"input r", "input q", "input n", "input x", "input early", "input p", "unhandled r", "unhandled q", "unhandled n",
+        "unhandled x", "unhandled early", "unhandled p"},
+       {"input r", "input q", "input n", "input x", "input early", "input p", "unhandled r", "unhandled q", "unhandled n",
+        "unhandled x", "unhandled early", "unhandled p"}},
+      {"adds a child to a later node", "", [](Listener&, SceneTree& t, auto& j) { t.root()->getNode("q")->addChild(listener("late", j)); },
+       {"input r", "input q", "input n", "input x", "input p", "unhandled late", "unhandled r", "unhandled q", "unhandled n",
+        "unhandled x", "unhandled p"},
+       {"input late", "input r", "input q", "input n", "input x", "input p", "unhandled late", "unhandled r", "unhandled q",
+        "unhandled n", "unhandled x", "unhandled p"}},
+      {"removes itself", "", [](Listener& x, SceneTree&, auto&) { x.leaveTreeAndFree(); },
+       {"input r", "input q", "input n", "input x", "input p", "unhandled r", "unhandled q", "unhandled n", "unhandled p"},
+       {"input r", "input q", "input n", "input p", "unhandled r", "unhandled q", "unhandled n", "unhandled p"}},
+      {"queues an earlier node for freeing", "", [](Listener&, SceneTree& t, auto&) { t.root()->getNode("p")->queueFree(); },
+       {"input r", "input q", "input n", "input x", "unhandled r", "unhandled q", "unhandled n", "unhandled x"},
+       {"input r", "input q", "input n", "input x", "unhandled r", "unhandled q", "unhandled n", "unhandled x"}},
+      {"switches off the next node's input", "", [](Listener&, SceneTree& t, auto&) { t.root()->getNode("p")->setProcessInput(false); },
+       {"input r", "input q", "input n", "input x", "unhandled r", "unhandled q", "unhandled n", "unhandled x", "unhandled p"},
+       {"input r", "input q", "input n", "input x", "unhandled r", "unhandled q", "unhandled n", "unhandled x", "unhandled p"}},
+      {"moves itself to the front", "", [](Listener& x, SceneTree& t, auto&) { t.root()->moveChild(&x, 0); },
+       {"input r", "input q", "input n", "input x", "input p", "unhandled r", "unhandled q", "unhandled n", "unhandled p",
+        "unhandled x"},
+       {"input r", "input q", "input n", "input p", "input x", "unhandled r", "unhandled q", "unhandled n", "unhandled p",
+        "unhandled x"}},
+      {"pauses the tree", "", [](Listener&, SceneTree& t, auto&) { t.setPaused(true); },
+       {"input r", "input q", "input n", "input x", "unhandled r"}, {"input r", "unhandled r"}},
+  };
+  for (const Case& c : cases) {
+    SceneTree tree;
+    std::vector<std::string> j;
+    tree.root()->add(listener("p", j));
+    auto* x = tree.root()->add(listener("x", j));
+    tree.root()->add(listener("n", j));
+    auto* q = tree.root()->add(listener("q", j));
+    q->add(listener("r", j))->pauseMode = PauseMode::Always;
+    if (c.act) x->act = [&](Listener& self) { c.act(self, tree, j); };
+    EXPECT_EQ(heardOneEvent(tree, j, c.consumer), c.first) << c.what;
+    EXPECT_EQ(heardOneEvent(tree, j, c.consumer), c.second) << c.what << ", next event";
+  }
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/log.h"
 
 using state::SaveRecord;
@@ -84,3 +88,53 @@ TEST(SaveRecord, ReplaceRefusesAnythingButADictionary) {
 }
 
 }  // namespace
+
+// A key read every frame keeps where it found its value; after every kind of change to the
+// record it still reads what a fresh look would.
+TEST(SavedKey, ReadsWhatTheRecordHoldsThroughEveryChange) {
+  SaveRecord r;
+  SaveRecord other;
+  other.set_save_var("replayGhost", true, false);
+  const state::SavedFlag flag("replayGhost", true);
+  const state::SavedKey key("replayGhost");
+  const SaveRecord* looked = &r;
+  auto fresh = [&] {
+    const SaveValue& v = looked->get_save_var("replayGhost");
+    return v.is_boolean() ? v.get<bool>() : true;
+  };
+  SaveValue none;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"set off", [&] { r.set_save_var("replayGhost", false, false); }},
+      {"other keys come before it", [&] { for (int i = 0; i < 40; ++i) r.set_save_var("k" + std::to_string(i), i, false); }},
+      {"set on", [&] { r.set_save_var("replayGhost", true, false); }},
+      {"changed in place", [&] { r.get_save_var("replayGhost", none) = false; }},
+      {"an earlier key goes", [&] { r.erase("k0"); }},
+      {"not a boolean", [&] { r.set_save_var("replayGhost", "yes", false); }},
+      {"erased", [&] { r.erase("replayGhost"); }},
+      {"the record replaced", [&] { r.replaceRecord(SaveValue{{"replayGhost", false}}); }},
+      {"another record asked", [&] { looked = &other; }},
+      {"the first one again", [&] { looked = &r; }},
+      {"a copy of the other put in its place", [&] { r = other; }},
+      {"copied away, changed, and the copy put back", [&] {
+         SaveRecord away = r;
+         r.replaceRecord(SaveValue::object());
+         r = away;
+       }},
+      {"moved away and back", [&] {
+         SaveRecord away = std::move(r);
+         r = std::move(away);
+       }},
+  };
+  EXPECT_EQ(flag.get(r), true) << "absent: the fallback";
+  for (const Change& c : changes) {
+    c.apply();
+    EXPECT_EQ(key.get(*looked), looked->get_save_var("replayGhost")) << c.what;
+    EXPECT_EQ(flag.get(*looked), fresh()) << c.what;
+    EXPECT_EQ(flag.get(*looked, false), looked->get_save_var("replayGhost").is_boolean() ? fresh() : false)
+        << c.what << ", with another fallback";
+  }
+}

@@ -3,6 +3,8 @@
 
 #include "engine/scene_tree.h"
 #include "vehicle/motor.h"
+#include "vehicle/rig_handle.h"
+#include "vehicle/truck_trailer.h"
 #include "vehicle/vehicle_back_axle.h"
 
 namespace vehicle {
@@ -35,6 +37,35 @@ TEST(Motor, LiveBodyGainsThatMomentum) {
     EXPECT_NEAR(momentum.y, 600.0 * 25.0, 600.0 * 25.0 * 0.002);
     EXPECT_NEAR(momentum.x, 0.0, 1.0);
   }
+}
+
+// A part keeps a handle to its rig; it answers the parent of the moment through every move:
+// to another rig, to a plain node, out of any parent, and after its last rig was freed.
+TEST(RigHandle, AnswersTheRigThePartHangsUnderNow) {
+  engine::SceneTree tree;
+  auto* first = tree.root()->make<TruckTrailer>();
+  auto* second = tree.root()->make<TruckTrailer>();
+  auto* plain = tree.root()->make<engine::Node>("plain");
+  auto* part = first->make<engine::Node>("part");
+  const RigHandle handle;
+  EXPECT_EQ(handle.get(*part), first);
+  EXPECT_EQ(handle.get(*part), first) << "asked again";
+
+  auto moved = first->removeChild(part);
+  EXPECT_EQ(handle.get(*part), nullptr) << "out of any parent";
+  second->addChild(std::move(moved));
+  EXPECT_EQ(handle.get(*part), second);
+  plain->addChild(second->removeChild(part));
+  EXPECT_EQ(handle.get(*part), nullptr) << "under a plain node";
+
+  // The rig it last hung under goes, and a new one may take its place in memory.
+  second->addChild(plain->removeChild(part));
+  EXPECT_EQ(handle.get(*part), second);
+  auto kept = second->removeChild(part);
+  tree.root()->removeChild(second).reset();
+  auto* third = tree.root()->make<TruckTrailer>();
+  third->addChild(std::move(kept));
+  EXPECT_EQ(handle.get(*part), third);
 }
 
 TEST(BackAxle, RuleKeepsTheSpeedAlongTheHeading) {
