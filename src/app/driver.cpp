@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <exception>
+#include <thread>
 
 #include "app/input_script.h"
 #include "app/level_choice.h"
@@ -202,7 +204,6 @@ int runWithOptions(const Options& given) {
         buildSandbox(tree);
         return;
       }
-      state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
       engine::Weak<game::Game> weakGame(buildMainScene(tree));
       if (replay) {
         // The save record is read during the first frame; the replay starts at its end.
@@ -230,6 +231,7 @@ int runWithOptions(const Options& given) {
     // it is in place before the scene starts, which plays the first sound.
     if (options.headless) {
       engine::Audio::useNull(true);
+      state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
       buildScene({double(options.width), double(options.height)});
     }
 
@@ -239,10 +241,23 @@ int runWithOptions(const Options& given) {
     hooks.windowCreated = [&](SDL_Window* window) {
       // Only a player at a window may have a link opened by the system.
       hud::allowSystemLinks(true);
-      renderer = engine::Renderer::fromWindow(window);
       int w = options.width, h = options.height;
       SDL_GetWindowSize(window, &w, &h);
-      buildScene({double(w), double(h)});
+      // Making the renderer is most of a start (the graphics driver sets itself up); the scene
+      // needs nothing of it, so it is built meanwhile. Nothing else runs on the scene until the
+      // join.
+      std::exception_ptr failed;
+      std::thread builder([&] {
+        try {
+          buildScene({double(w), double(h)});
+        } catch (...) {
+          failed = std::current_exception();
+        }
+      });
+      renderer = engine::Renderer::fromWindow(window);
+      builder.join();
+      if (failed) std::rethrow_exception(failed);
+      state::Global::setRenderDriverName(renderer ? renderer->driverName() : std::string("none"));
     };
     // A replay recorded on another screen size is drawn at that size and shown fitted.
     ReplayView replayView;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 namespace engine::log {
 namespace {
@@ -9,6 +10,12 @@ FILE* g_file = nullptr;
 bool g_quiet = false;
 Level g_stderrLevel = Level::Info;
 int g_nextSink = 1;
+// The scene is built on another thread while the window's renderer is made, and either may log.
+// Recursive: a sink may log.
+std::recursive_mutex& guard() {
+  static std::recursive_mutex m;
+  return m;
+}
 std::map<int, std::function<void(Level, const std::string&)>>& sinks() {
   static std::map<int, std::function<void(Level, const std::string&)>> s;
   return s;
@@ -38,6 +45,7 @@ std::optional<Level> parseLevel(std::string_view name) {
 }
 
 void write(Level level, std::string_view message) {
+  std::lock_guard<std::recursive_mutex> lock(guard());
   if (!g_quiet && level >= g_stderrLevel) put(stderr, level, message);
   if (g_file) {
     if (!put(g_file, level, message)) {
@@ -61,12 +69,14 @@ void warning(std::string_view message) { write(Level::Warning, message); }
 void error(std::string_view message) { write(Level::Error, message); }
 
 bool openFile(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(guard());
   closeFile();
   g_file = std::fopen(path.c_str(), "a");
   return g_file != nullptr;
 }
 
 void closeFile() {
+  std::lock_guard<std::recursive_mutex> lock(guard());
   if (g_file) std::fclose(g_file);
   g_file = nullptr;
 }
@@ -80,11 +90,15 @@ int addSink(std::function<void(const std::string&)> sink) {
 }
 
 int addLevelSink(std::function<void(Level, const std::string&)> sink) {
+  std::lock_guard<std::recursive_mutex> lock(guard());
   int id = g_nextSink++;
   sinks()[id] = std::move(sink);
   return id;
 }
 
-void removeSink(int id) { sinks().erase(id); }
+void removeSink(int id) {
+  std::lock_guard<std::recursive_mutex> lock(guard());
+  sinks().erase(id);
+}
 
 }  // namespace engine::log

@@ -427,6 +427,7 @@ void GUI::ready() {
   showFigures();
   // The game starts on the title page and waits there, paused, until a level's clock starts.
   windowTitle->open();
+  windowTitle->fadeInFromNextFrame();
   // Nothing of the HUD shows through as the title fades in, from the first frame on.
   colorRect->showAtOnce();
   if (auto* t = tree()) {

@@ -144,7 +144,8 @@ class Global : public engine::Node {
   // One line to the program's log.
   static void debug_log(const std::string& message);
 
-  // The name of the renderer's driver, logged at start; the driver sets it before the scene.
+  // The name of the renderer's driver, logged at start: headless before the scene is built,
+  // with a window once its renderer is made.
   static void setRenderDriverName(std::string name);
 
   void ready() override;
@@ -162,6 +163,7 @@ class Global : public engine::Node {
   // Read several times a frame.
   SavedFlag mute_{"mute", false};
   bool saveLoaded_ = false;
+  bool readyDone_ = false;
   // Set by the steps of a load that change the record or need it written back.
   bool loadChanged_ = false;
   // Declared last: destroyed first, so the last save is written while the rest still stands.

@@ -5,6 +5,7 @@
 
 #include "engine/canvas.h"
 #include "engine/color_rect.h"
+#include "engine/deferred.h"
 #include "engine/interface_layer.h"
 
 namespace windows {
@@ -66,6 +67,18 @@ void WindowBase::open() {
   focusFirst();
   setOpacity(0.0);
   fade(1.0, FADE_IN, engine::Ease::SineInOut);
+}
+
+void WindowBase::fadeInFromNextFrame() {
+  if (!visible || closing_) return;
+  fade(0.0, 0.0);
+  setOpacity(0.0);
+  engine::Weak<WindowBase> self(this);
+  engine::callDeferred([self] {
+    WindowBase* w = self.get();
+    // Unless something closed it meanwhile.
+    if (w && w->visible && !w->closing_ && w->opacity() <= 0.0) w->fade(1.0, FADE_IN, engine::Ease::SineInOut);
+  });
 }
 
 void WindowBase::close() {

@@ -23,6 +23,9 @@ class WindowBase : public engine::Control {
 
   // Visible, transparent, then fading to opaque.
   virtual void open();
+  // For a window opened with the scene: its fade in starts at the end of this frame, so the
+  // first frame on screen shows none of it and does not wait for its text and pictures.
+  void fadeInFromNextFrame();
   // Only a fully opaque window closes; a close while it fades in is ignored.
   virtual void close();
   // Closes whatever the fade: a window that is still fading in fades out from where it stands.
