@@ -130,9 +130,28 @@ bool Canvas::directTarget(raster::Target& out) {
     out.clipX1 = std::min(out.clipX1, clip.x + clip.w);
     out.clipY1 = std::min(out.clipY1, clip.y + clip.h);
   }
+  if (coverFrom_ && coverRows_ == out.height) {
+    out.coverFrom = coverFrom_;
+    out.coverTo = coverTo_;
+  }
   // What SDL still holds queued lands first, so the order of draws stays.
   SDL_RenderFlush(r);
   return true;
+}
+
+bool Canvas::drawsOnOutput() const {
+  SDL_Rect view{};
+  return directSurface(view) != nullptr;
+}
+
+bool Canvas::fillsOpaque(Color color, const TextureRef& texture) {
+  if (finalColor(color).a8() != 255) return false;
+  if (!texture || texture->empty()) return true;
+  // A picture is drawn by its blend mode: only a plain store or a blend of opaque texels replaces.
+  SDL_Texture* tex = texture->sdlFor(context_);
+  SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+  if (!tex || SDL_GetTextureBlendMode(tex, &mode) != 0) return false;
+  return (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && texture->opaque();
 }
 
 void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,

@@ -95,6 +95,24 @@ void walk(const Setup& s, Span&& span) {
   }
 }
 
+// The same, without the pixels the target marks as covered by a draw still to come.
+template <typename Span>
+void walkUncovered(const Target& dst, const Setup& s, Span&& span) {
+  if (!dst.coverFrom || !dst.coverTo) {
+    walk(s, span);
+    return;
+  }
+  walk(s, [&](int y, int x0, int x1) {
+    const int c0 = dst.coverFrom[y], c1 = dst.coverTo[y];
+    if (c1 <= c0 || c1 <= x0 || c0 >= x1) {
+      span(y, x0, x1);
+      return;
+    }
+    if (x0 < c0) span(y, x0, c0);
+    if (c1 < x1) span(y, c1, x1);
+  });
+}
+
 // One colour blended over pixels by its alpha, in the sums SDL's 32-bit blit uses on this
 // machine (each channel d * (255 - a) / 256 + s * a / 256, both rounded down), so blended fills
 // come out as they did through SDL. Two channels at a time: no product reaches the next one.
@@ -299,14 +317,14 @@ bool fillTriangle(const Target& dst, const Corner& a, const Corner& b, const Cor
   if (blend && alpha == 0) return true;
   if (!blend || alpha == 0xff) {
     const uint32_t value = argb;
-    walk(s, [&](int y, int x0, int x1) {
+    walkUncovered(dst, s, [&](int y, int x0, int x1) {
       uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
       std::fill(row + x0, row + x1, value);
     });
     return true;
   }
   const Blend mix(argb, alpha);
-  walk(s, [&](int y, int x0, int x1) {
+  walkUncovered(dst, s, [&](int y, int x0, int x1) {
     uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
     for (int x = x0; x < x1; ++x) row[x] = mix.over(row[x]);
   });
@@ -345,7 +363,7 @@ bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const 
   const Modulate mod{(modulate >> 16) & 0xff, (modulate >> 8) & 0xff, modulate & 0xff, modulate >> 24};
   const bool plain = modulate == 0xffffffffu;
   const int kind = (src.tiled ? 4 : 0) + (plain ? 2 : 0) + (blend ? 1 : 0);
-  walk(s, [&](int y, int x0, int x1) {
+  walkUncovered(dst, s, [&](int y, int x0, int x1) {
     uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
     const int64_t nu = uBase + uKy * y + uKx * x0, nv = vBase + vKy * y + vKx * x0;
 #if defined(__SIZEOF_INT128__)
@@ -360,6 +378,57 @@ bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const 
     sv.start(nv, vKx, s.area);
     texelLoops<Stepper>()[kind](row, x0, x1, su, sv, texels, mod);
   });
+  return true;
+}
+
+bool coveredRows(const Point* outline, size_t count, int width, int height, double margin, int* from, int* to) {
+  std::fill(from, from + height, 0);
+  std::fill(to, to + height, 0);
+  if (count < 3 || count > MAX_COVER_CORNERS) return false;
+  // Twice the signed area gives the winding; every turn must go the same way.
+  double area = 0, minY = outline[0].y, maxY = outline[0].y;
+  int turns = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Point a = outline[i], b = outline[(i + 1) % count], c = outline[(i + 2) % count];
+    area += a.x * b.y - b.x * a.y;
+    const double turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    if (turn > 0) turns |= 1;
+    if (turn < 0) turns |= 2;
+    minY = std::min(minY, a.y);
+    maxY = std::max(maxY, a.y);
+  }
+  if (turns == 3 || !(std::fabs(area) > 0) || !std::isfinite(area)) return false;
+  const double sign = area > 0 ? 1.0 : -1.0;
+  // Inside edge a -> b by at least the margin: sign * cross(b - a, p - a) >= margin * |b - a|,
+  // which bounds the centre's x on a row: k * x >= c0 + cy * c1.
+  struct Edge {
+    double k, c0, c1;
+  };
+  Edge edges[MAX_COVER_CORNERS];
+  size_t n = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Point a = outline[i], b = outline[(i + 1) % count];
+    const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+    if (!(len > 0)) continue;
+    edges[n++] = {-sign * ey, margin * len - sign * (ey * a.x - ex * a.y), -sign * ex};
+  }
+  const int y0 = int(std::max(0.0, std::floor(minY + margin))), y1 = int(std::min(double(height), std::ceil(maxY - margin)));
+  for (int y = y0; y < y1; ++y) {
+    const double cy = y + 0.5;
+    double lo = 0.5, hi = width - 0.5;
+    for (size_t i = 0; i < n; ++i) {
+      const Edge& e = edges[i];
+      const double c = e.c0 + cy * e.c1;
+      if (e.k > 0) lo = std::max(lo, c / e.k);
+      else if (e.k < 0) hi = std::min(hi, c / e.k);
+      else if (c > 0) hi = -1;
+    }
+    if (!(lo <= hi)) continue;
+    const double first = std::ceil(lo - 0.5), last = std::floor(hi - 0.5);
+    if (first > last) continue;
+    from[y] = int(std::max(0.0, first));
+    to[y] = int(std::min(double(width), last + 1));
+  }
   return true;
 }
 
