@@ -144,6 +144,20 @@ bool Canvas::drawsOnOutput() const {
   return directSurface(view) != nullptr;
 }
 
+bool Canvas::fillOutside(Color color, const int* from, const int* to, int rows) {
+  raster::Target out;
+  if (!directTarget(out) || rows != out.height) return false;
+  SDL_Surface* surface = context_->softwareOutput;
+  const uint32_t value = SDL_MapRGBA(surface->format, color.r8(), color.g8(), color.b8(), color.a8());
+  for (int y = 0; y < out.height; ++y) {
+    uint32_t* row = out.pixels + size_t(y) * size_t(out.pitch);
+    const int a = std::clamp(from[y], 0, out.width), b = std::clamp(to[y], a, out.width);
+    std::fill(row, row + (b > a ? a : out.width), value);
+    if (b > a) std::fill(row + b, row + out.width, value);
+  }
+  return true;
+}
+
 bool Canvas::fillsOpaque(Color color, const TextureRef& texture) {
   if (finalColor(color).a8() != 255) return false;
   if (!texture || texture->empty()) return true;

@@ -99,6 +99,9 @@ class Canvas {
     coverRows_ = rows;
   }
   void clearCovered() { setCovered(nullptr, nullptr, 0); }
+  // Fills the output with `color` (stored as is, as a clear does) except row y's pixels
+  // [from[y], to[y]); false, with nothing done, when the output is not one drawn on directly.
+  bool fillOutside(Color color, const int* from, const int* to, int rows);
 
   // Draw calls issued since the last resetStats() (for benchmarks and tests).
   size_t drawCalls() const { return drawCalls_; }

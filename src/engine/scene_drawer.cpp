@@ -177,15 +177,6 @@ void SceneDrawer::prepareItems(std::vector<Item>& items, Canvas& canvas, const A
   }
 }
 
-bool SceneDrawer::screenCovered() const {
-  if (coverCount_ == 0) return false;
-  const Cover& all = covers_[0];
-  const int w = int(screen_.x);
-  for (size_t y = 0; y < all.from.size(); ++y)
-    if (all.from[y] > 0 || all.to[y] < w) return false;
-  return !all.from.empty();
-}
-
 void SceneDrawer::drawPrepared(std::vector<Item>& items, Canvas& canvas, const Affine& view) {
   size_t next = 0;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -223,7 +214,9 @@ void SceneDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize, std::op
   collect(tree.root(), Affine{}, Color{}, 0, items_, &layers_);
   stats_.worldItems = items_.size();
   prepareItems(items_, canvas, view);
-  if (clear && !screenCovered()) {
+  // What the covers paint needs no clearing.
+  if (clear && !(coverCount_ > 0 && canvas.fillOutside(*clear, covers_[0].from.data(), covers_[0].to.data(),
+                                                       int(covers_[0].from.size())))) {
     SDL_Renderer* r = canvas.sdl();
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, clear->r8(), clear->g8(), clear->b8(), clear->a8());

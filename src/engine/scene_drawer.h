@@ -63,8 +63,7 @@ class SceneDrawer {
     prepareItems(items, canvas, view);
     drawPrepared(items, canvas, view);
   }
-  // Whether the covers found by prepareItems paint every pixel of the output.
-  bool screenCovered() const;
+
   // True when the node's draw bounds, through `t`, lie wholly outside the screen.
   bool offScreen(const Node2D& node, const Affine& t) const;
   void lightPass(SceneTree& tree, Canvas& canvas, const Affine& view, Vec2 screenSize);

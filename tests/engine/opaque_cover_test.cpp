@@ -211,7 +211,7 @@ uint32_t pixelAt(Renderer& r, int x, int y) {
   return px | 0xff000000u;
 }
 
-TEST(OpaqueCover, EarlierNodesSkipWhatALaterCoverPaintsAndTheFrameIsNotCleared) {
+TEST(OpaqueCover, EarlierNodesAndTheClearSkipWhatALaterCoverPaints) {
   SceneTree tree;
   auto renderer = Renderer::headless(W, H);
   ASSERT_TRUE(renderer);
@@ -227,13 +227,16 @@ TEST(OpaqueCover, EarlierNodesSkipWhatALaterCoverPaintsAndTheFrameIsNotCleared) 
   auto* late = tree.root()->make<Polygon2D>("late");
   late->points = {{30, 30}, {40, 30}, {40, 40}, {30, 40}};
   late->color = Color::rgb(0x00ff00);
+  // What was on the output before the frame.
+  renderer->clearColor = Color::rgb(0x00ffff);
+  renderer->clear();
   renderer->clearColor = Color::rgb(0x0000ff);
   renderer->drawScene(tree);
-  const uint32_t groundPx = 0xff804020u, clearPx = 0xff0000ffu;
+  const uint32_t groundPx = 0xff804020u, clearPx = 0xff0000ffu, beforePx = 0xff00ffffu;
   EXPECT_EQ(pixelAt(*renderer, 10, 10), groundPx);
   EXPECT_EQ(pixelAt(*renderer, 21, 21), groundPx) << "the margin ring is drawn";
-  EXPECT_EQ(pixelAt(*renderer, 25, 25), clearPx) << "inside the cover the ground is skipped";
-  EXPECT_EQ(pixelAt(*renderer, 55, 45), clearPx);
+  EXPECT_EQ(pixelAt(*renderer, 25, 25), beforePx) << "inside the cover neither the clear nor the ground lands";
+  EXPECT_EQ(pixelAt(*renderer, 55, 45), beforePx);
   EXPECT_EQ(pixelAt(*renderer, 35, 35), 0xff00ff00u);
   EXPECT_EQ(pixelAt(*renderer, W - 3, 5), clearPx);
 
@@ -243,7 +246,7 @@ TEST(OpaqueCover, EarlierNodesSkipWhatALaterCoverPaintsAndTheFrameIsNotCleared) 
   renderer->clearColor = Color::rgb(0xff0000);
   renderer->drawScene(tree);
   EXPECT_EQ(pixelAt(*renderer, 10, 10), groundPx) << "the last frame's pixel stays";
-  EXPECT_EQ(pixelAt(*renderer, 25, 25), clearPx);
+  EXPECT_EQ(pixelAt(*renderer, 25, 25), beforePx);
   EXPECT_EQ(pixelAt(*renderer, W - 3, 5), clearPx);
   EXPECT_EQ(pixelAt(*renderer, 35, 35), 0xff00ff00u);
 }
