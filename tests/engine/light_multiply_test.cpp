@@ -19,8 +19,10 @@ struct Size {
   int w, h, lw, lh;
 };
 
-// Screen sizes even and odd, a map exactly half of them, and one wider than needed.
-const Size SIZES[] = {{64, 32, 32, 16}, {37, 21, 19, 11}, {3, 3, 2, 2}, {1, 1, 1, 1}, {130, 7, 65, 4}, {9, 6, 8, 3}};
+// Screen sizes even and odd, a map exactly half of them, and one wider than needed; rows that
+// end just before, on and after a step of eight pixels.
+const Size SIZES[] = {{64, 32, 32, 16}, {37, 21, 19, 11}, {3, 3, 2, 2}, {1, 1, 1, 1}, {130, 7, 65, 4},
+                      {9, 6, 8, 3},     {71, 5, 40, 3},   {15, 4, 8, 2}, {16, 4, 8, 2}, {17, 4, 9, 2}};
 constexpr int PAD_BYTES = 12;
 constexpr uint8_t SENTINEL = 0xa5;
 
