@@ -6,6 +6,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__SIZEOF_INT128__)
+#include <immintrin.h>
+// Plain textured rows eight pixels a step where the processor has AVX2 (asked at run time).
+#define VARNOCK_RASTER_AVX2 1
+#endif
 
 namespace engine::raster {
 namespace {
@@ -227,6 +232,87 @@ void texelLoop(uint32_t* row, int x0, int x1, Step su, Step sv, const Texels& tx
   }
 }
 
+#if defined(VARNOCK_RASTER_AVX2)
+bool hasAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+#define AVX2_FN __attribute__((target("avx2"))) inline
+
+// Whole texel numbers of eight lanes (two of four lifted 64-bit coordinates), clamped to [0, hi].
+AVX2_FN __m256i texelNumbers(__m256i a, __m256i b, __m256i lifted, __m256i hi) {
+  const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m256i qa = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(a, FixedStepper::FRAC), evens);
+  const __m256i qb = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(b, FixedStepper::FRAC), evens);
+  const __m256i q = _mm256_sub_epi32(_mm256_permute2x128_si256(qa, qb, 0x20), lifted);
+  return _mm256_min_epi32(_mm256_max_epi32(q, _mm256_setzero_si256()), hi);
+}
+
+AVX2_FN __m256i div255x16(__m256i x) {
+  const __m256i one = _mm256_set1_epi16(1);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Two texels over two pixels, 16 bits a channel: colour s * a / 255 + d * (255 - a) / 255,
+// alpha a + d * (255 - a) / 255, as texelLoop sums them.
+AVX2_FN __m256i blendHalf(__m256i s16, __m256i d16) {
+  // Each texel's alpha in all four of its lanes.
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+  const __m256i src = _mm256_blend_epi16(div255x16(_mm256_mullo_epi16(s16, a)), a, 0x88);
+  return _mm256_add_epi16(src, div255x16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+// The first whole steps of eight pixels of texelLoop<FixedStepper, TILED, true, BLEND>, the same
+// texels by the same sums: each lane keeps its own 64-bit coordinate, moved up by 2^62 so that a
+// plain shift floors it, and the blend's sums are exact for clear and opaque texels alike.
+// Returns the pixel it stopped at.
+template <bool TILED, bool BLEND>
+__attribute__((target("avx2"))) int plainRowAvx2(uint32_t* row, int x0, int x1, int64_t u, int64_t du, int64_t v,
+                                                 int64_t dv, const Texels& tx) {
+  constexpr int64_t LIFT = int64_t(1) << 62;
+  const __m256i lifted = _mm256_set1_epi32(int(LIFT >> FixedStepper::FRAC));
+  __m256i u0 = _mm256_add_epi64(_mm256_set1_epi64x(u + LIFT), _mm256_set_epi64x(3 * du, 2 * du, du, 0));
+  __m256i v0 = _mm256_add_epi64(_mm256_set1_epi64x(v + LIFT), _mm256_set_epi64x(3 * dv, 2 * dv, dv, 0));
+  __m256i u1 = _mm256_add_epi64(u0, _mm256_set1_epi64x(4 * du)), v1 = _mm256_add_epi64(v0, _mm256_set1_epi64x(4 * dv));
+  const __m256i uStep = _mm256_set1_epi64x(du * 8), vStep = _mm256_set1_epi64x(dv * 8);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i maxU = _mm256_set1_epi32(int(tx.maxU)), maxV = _mm256_set1_epi32(int(tx.maxV));
+  const __m256i across = _mm256_set1_epi32(TILED ? tx.blocksAcross : int(tx.pitch));
+  const __m256i low5 = _mm256_set1_epi32(TILE - 1), alphaMask = _mm256_set1_epi32(int(0xff000000u));
+  const int* pixels = reinterpret_cast<const int*>(tx.pixels);
+  int x = x0;
+  for (; x + 8 <= x1; x += 8) {
+    const __m256i tu = texelNumbers(u0, u1, lifted, maxU), tv = texelNumbers(v0, v1, lifted, maxV);
+    __m256i index;
+    if (TILED) {
+      const __m256i block =
+          _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(tv, 5), across), _mm256_srli_epi32(tu, 5));
+      index = _mm256_add_epi32(_mm256_slli_epi32(block, 10), _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(tv, low5), 5),
+                                                                              _mm256_and_si256(tu, low5)));
+    } else {
+      index = _mm256_add_epi32(_mm256_mullo_epi32(tv, across), tu);
+    }
+    const __m256i t = _mm256_i32gather_epi32(pixels, index, 4);
+    u0 = _mm256_add_epi64(u0, uStep), u1 = _mm256_add_epi64(u1, uStep);
+    v0 = _mm256_add_epi64(v0, vStep), v1 = _mm256_add_epi64(v1, vStep);
+    __m256i* out = reinterpret_cast<__m256i*>(row + x);
+    const __m256i alpha = _mm256_and_si256(t, alphaMask);
+    if (!BLEND || _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
+      _mm256_storeu_si256(out, t);
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+    const __m256i d = _mm256_loadu_si256(out);
+    const __m256i lo = blendHalf(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = blendHalf(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero));
+    _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+#undef AVX2_FN
+#endif
+
 // One loop per kind of copy, so that none of these tests runs per pixel: indexed by tiled * 4 +
 // plain * 2 + blend.
 template <class Step>
@@ -369,7 +455,18 @@ bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const 
 #if defined(__SIZEOF_INT128__)
     FixedStepper fu, fv;
     if (fu.start(nu, uKx, s.area, x1 - x0) && fv.start(nv, vKx, s.area, x1 - x0)) {
-      texelLoops<FixedStepper>()[kind](row, x0, x1, fu, fv, texels, mod);
+      int x = x0;
+#if defined(VARNOCK_RASTER_AVX2)
+      if (plain && hasAvx2()) {
+        using Row = int (*)(uint32_t*, int, int, int64_t, int64_t, int64_t, int64_t, const Texels&);
+        static constexpr Row ROWS[4] = {plainRowAvx2<false, false>, plainRowAvx2<false, true>,
+                                        plainRowAvx2<true, false>, plainRowAvx2<true, true>};
+        x = ROWS[(src.tiled ? 2 : 0) + (blend ? 1 : 0)](row, x0, x1, fu.v, fu.dv, fv.v, fv.dv, texels);
+        fu.v += fu.dv * (x - x0);
+        fv.v += fv.dv * (x - x0);
+      }
+#endif
+      texelLoops<FixedStepper>()[kind](row, x, x1, fu, fv, texels, mod);
       return;
     }
 #endif
