@@ -89,7 +89,12 @@ __attribute__((target("avx2"))) void modulateRowAvx2(uint8_t* __restrict dst, co
   const __m256i three = _mm256_set1_epi16(3), round = _mm256_set1_epi16(8), one = _mm256_set1_epi16(1);
   const __m256i zero = _mm256_setzero_si256();
   int i = 0;
+  // A black pixel stays black, and much of a frame may be (beyond the level's ground).
+  const __m256i colour = _mm256_set1_epi32(0x00ffffff);
   for (; 2 * i + 8 <= w && i + 4 <= lw; i += 4) {
+    uint8_t* p = dst + size_t(i) * 8;
+    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    if (_mm256_testz_si256(px, colour)) continue;
     const __m256i left = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + size_t(i) * 4));
     const __m256i mid = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + size_t(i + 1) * 4));
     const __m256i right = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + size_t(i + 2) * 4));
@@ -97,8 +102,6 @@ __attribute__((target("avx2"))) void modulateRowAvx2(uint8_t* __restrict dst, co
     const __m256i even = _mm256_srli_epi16(_mm256_add_epi16(centre, left), 4);
     const __m256i odd = _mm256_srli_epi16(_mm256_add_epi16(centre, right), 4);
     const __m256i light0 = _mm256_unpacklo_epi64(even, odd), light1 = _mm256_unpackhi_epi64(even, odd);
-    uint8_t* p = dst + size_t(i) * 8;
-    const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     __m256i lo = _mm256_mullo_epi16(_mm256_unpacklo_epi8(px, zero), light0);
     __m256i hi = _mm256_mullo_epi16(_mm256_unpackhi_epi8(px, zero), light1);
     lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(lo, one), _mm256_srli_epi16(lo, 8)), 8);

@@ -50,6 +50,10 @@ void check(void (*multiply)(uint8_t*, int, int, int, const uint32_t*, int, int, 
     std::vector<uint8_t> screen(size_t(pitch) * s.h, SENTINEL);
     for (int y = 0; y < s.h; ++y)
       for (int i = 0; i < s.w * 4; ++i) screen[size_t(y) * pitch + i] = uint8_t(random());
+    // Black runs (any alpha) of every length from some offset: a loop may skip them whole.
+    for (int y = 0; y < s.h; y += 2)
+      for (int x = y % 5; x < std::min(s.w, y % 5 + y + 3); ++x)
+        for (int c = 0; c < 3; ++c) screen[size_t(y) * pitch + size_t(x) * 4 + c] = 0;
     const std::vector<uint8_t> before = screen;
     multiply(screen.data(), pitch, s.w, s.h, map.data(), s.lw, s.lh, rows, wide);
     int wrong = 0;
