@@ -102,7 +102,9 @@ void SceneDrawer::prepareItems(std::vector<Item>& items, Canvas& canvas, const A
   // Only the output the canvas writes itself skips covered pixels.
   const bool covering = canvas.drawsOnOutput();
   const int w = int(screen_.x), h = int(screen_.y);
-  std::vector<raster::Point> corners;
+  std::vector<raster::Point>& corners = corners_;
+  // One spare entry past the kept covers: a candidate is worked out there, then takes its slot.
+  if (covers_.size() < MAX_COVERS + 1) covers_.resize(MAX_COVERS + 1);
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& it = items[i];
     const Affine t = view * it.transform;
@@ -137,9 +139,7 @@ void SceneDrawer::prepareItems(std::vector<Item>& items, Canvas& canvas, const A
                                std::max(0.0, std::min(y1, double(h)) - std::max(y0, 0.0) + 1);
       if (boxPixels <= double(covers_[slot].pixels)) continue;
     }
-    if (covers_.size() <= slot) covers_.resize(slot + 1);
-    Cover scratch;
-    Cover& c = slot < coverCount_ ? scratch : covers_[slot];
+    Cover& c = covers_[slot < coverCount_ ? MAX_COVERS : slot];
     c.from.resize(size_t(h));
     c.to.resize(size_t(h));
     if (!raster::coveredRows(corners.data(), corners.size(), w, h, COVER_MARGIN, c.from.data(), c.to.data())) continue;
@@ -149,7 +149,7 @@ void SceneDrawer::prepareItems(std::vector<Item>& items, Canvas& canvas, const A
     if (c.pixels == 0) continue;
     if (slot < coverCount_) {
       if (c.pixels <= covers_[slot].pixels) continue;
-      std::swap(covers_[slot], scratch);
+      std::swap(covers_[slot], c);
     } else {
       ++coverCount_;
     }

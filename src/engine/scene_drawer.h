@@ -78,7 +78,8 @@ class SceneDrawer {
   std::vector<Item> items_;
   std::vector<CanvasLayer*> layers_;
   // Opaque outlines on screen: the item, and the rows it surely paints (raster::coveredRows);
-  // once prepared, each holds the rows of itself and of every later cover.
+  // once prepared, each of the first coverCount_ holds the rows of itself and of every later
+  // cover. Kept between frames, so drawing allocates nothing once warm.
   struct Cover {
     size_t item = 0;
     size_t pixels = 0;
@@ -88,6 +89,7 @@ class SceneDrawer {
   size_t coverCount_ = 0;
   std::vector<bool> culled_;
   std::vector<Vec2> outline_;
+  std::vector<raster::Point> corners_;
   std::vector<uint32_t> mapPixels_;
   std::vector<uint16_t> rowBuffer_;
   std::vector<uint8_t> wideBuffer_;
