@@ -267,7 +267,7 @@ int runWithOptions(const Options& given) {
           replayView.draw(t, t.screenSize(), *renderer))
         return;
       replayView.release();
-      renderer->clear();
+      // drawScene clears what the frame's opaque ground does not paint.
       renderer->drawScene(t);
     };
     hooks.windowClosing = [&] {

@@ -40,7 +40,6 @@ bool ReplayView::draw(engine::SceneTree& tree, engine::Vec2 screen, engine::Rend
     height_ = h;
   }
   // The drawer lays the tree out for the canvas it draws on: the replay's own screen.
-  canvas_->clear();
   canvas_->drawScene(tree);
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
   if (SDL_RenderReadPixels(canvas_->sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) {

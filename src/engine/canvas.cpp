@@ -130,9 +130,42 @@ bool Canvas::directTarget(raster::Target& out) {
     out.clipX1 = std::min(out.clipX1, clip.x + clip.w);
     out.clipY1 = std::min(out.clipY1, clip.y + clip.h);
   }
+  if (coverFrom_ && coverRows_ == out.height) {
+    out.coverFrom = coverFrom_;
+    out.coverTo = coverTo_;
+  }
   // What SDL still holds queued lands first, so the order of draws stays.
   SDL_RenderFlush(r);
   return true;
+}
+
+bool Canvas::drawsOnOutput() const {
+  SDL_Rect view{};
+  return directSurface(view) != nullptr;
+}
+
+bool Canvas::fillOutside(Color color, const int* from, const int* to, int rows) {
+  raster::Target out;
+  if (!directTarget(out) || rows != out.height) return false;
+  SDL_Surface* surface = context_->softwareOutput;
+  const uint32_t value = SDL_MapRGBA(surface->format, color.r8(), color.g8(), color.b8(), color.a8());
+  for (int y = 0; y < out.height; ++y) {
+    uint32_t* row = out.pixels + size_t(y) * size_t(out.pitch);
+    const int a = std::clamp(from[y], 0, out.width), b = std::clamp(to[y], a, out.width);
+    std::fill(row, row + (b > a ? a : out.width), value);
+    if (b > a) std::fill(row + b, row + out.width, value);
+  }
+  return true;
+}
+
+bool Canvas::fillsOpaque(Color color, const TextureRef& texture) {
+  if (finalColor(color).a8() != 255) return false;
+  if (!texture || texture->empty()) return true;
+  // A picture is drawn by its blend mode: only a plain store or a blend of opaque texels replaces.
+  SDL_Texture* tex = texture->sdlFor(context_);
+  SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+  if (!tex || SDL_GetTextureBlendMode(tex, &mode) != 0) return false;
+  return (mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_NONE) && texture->opaque();
 }
 
 void Canvas::geometry(SDL_Texture* tex, std::span<const Vec2> points, std::span<const int> indices, Color color,

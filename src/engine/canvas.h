@@ -85,6 +85,24 @@ class Canvas {
   // when the picture would be too large. True when a cached picture was drawn.
   bool drawCached(const ShapeCache::Key& content, const Rect& bounds, const std::function<void()>& paint);
 
+  // Whether draws go straight onto the software output's pixels now (see directTarget).
+  bool drawsOnOutput() const;
+  // Whether a fill of this colour (modulate not yet applied), with this picture when not null,
+  // writes every pixel it covers opaque, whatever was below.
+  bool fillsOpaque(Color color, const TextureRef& texture);
+  // Rows of the output that opaque draws still to come paint in full: row y's pixels
+  // [from[y], to[y]), one entry per output row. Until clearCovered, the triangles drawn straight
+  // on the output leave those pixels alone. The arrays must outlive their use.
+  void setCovered(const int* from, const int* to, int rows) {
+    coverFrom_ = from;
+    coverTo_ = to;
+    coverRows_ = rows;
+  }
+  void clearCovered() { setCovered(nullptr, nullptr, 0); }
+  // Fills the output with `color` (stored as is, as a clear does) except row y's pixels
+  // [from[y], to[y]); false, with nothing done, when the output is not one drawn on directly.
+  bool fillOutside(Color color, const int* from, const int* to, int rows);
+
   // Draw calls issued since the last resetStats() (for benchmarks and tests).
   size_t drawCalls() const { return drawCalls_; }
   void resetStats() { drawCalls_ = 0; }
@@ -126,6 +144,9 @@ class Canvas {
   std::vector<int> indices_;
   size_t drawCalls_ = 0;
   ShapeCache shapes_;
+  const int* coverFrom_ = nullptr;
+  const int* coverTo_ = nullptr;
+  int coverRows_ = 0;
 };
 
 }  // namespace engine

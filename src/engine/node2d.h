@@ -56,6 +56,10 @@ class Node2D : public Node {
   // A local rectangle holding everything draw() paints, so the drawer can skip the node when it
   // lies off screen; none (the default) means always drawn.
   virtual std::optional<Rect> drawBounds() const { return std::nullopt; }
+  // A convex outline (local units) that draw() fills in full with opaque pixels, so what is
+  // drawn there before this node may be skipped; false (the default) when there is none. The
+  // canvas holds this node's transform and modulate.
+  virtual bool opaqueCover(Canvas& /*canvas*/, std::vector<Vec2>& /*outline*/) { return false; }
   // The box around points, grown by `pad` on every side; none for no points.
   static std::optional<Rect> boundsOf(std::span<const Vec2> points, double pad);
 

@@ -21,4 +21,11 @@ void Polygon2D::draw(Canvas& canvas) {
   canvas.drawTriangles(pts, indices_, color * selfModulate, texture, uvs);
 }
 
+bool Polygon2D::opaqueCover(Canvas& canvas, std::vector<Vec2>& outline) {
+  if (points.size() < 3 || !canvas.fillsOpaque(color * selfModulate, texture)) return false;
+  outline.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) outline[i] = points[i] + offset;
+  return true;
+}
+
 }  // namespace engine

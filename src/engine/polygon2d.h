@@ -24,6 +24,9 @@ class Polygon2D : public Node2D {
   Vec2 offset{};
 
   void draw(Canvas& canvas) override;
+  // The outline, when convex and filled opaque. A subclass whose draw() paints over its fill
+  // must say so by overriding this too.
+  bool opaqueCover(Canvas& canvas, std::vector<Vec2>& outline) override;
   std::optional<Rect> drawBounds() const override {
     auto b = boundsOf(points, 0.0);
     if (b) b->position += offset;

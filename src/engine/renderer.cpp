@@ -145,9 +145,10 @@ void Renderer::clear() {
 void Renderer::drawScene(SceneTree& tree) {
   // A software renderer on a window draws into the window's surface, which a resize replaces.
   if (window_ && softwareWindow_) context_->softwareOutput = SDL_GetWindowSurface(window_);
-  clear();
+  SDL_SetRenderTarget(sdl(), nullptr);
   canvas_->resetStats();
-  drawer_.draw(tree, *canvas_, outputSize());
+  // The drawer clears the frame unless opaque ground paints all of it anyway.
+  drawer_.draw(tree, *canvas_, outputSize(), clearColor);
   canvas_->endFrame();
 }
 

@@ -42,7 +42,8 @@ class Renderer {
   // Colour the frame starts from.
   Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
   void clear();
-  // Clears, then draws the tree: world with camera and lights, then screen-space layers.
+  // Clears (all but what opaque scenery is sure to paint), then draws the tree: world with camera
+  // and lights, then screen-space layers.
   void drawScene(SceneTree& tree);
   // Shows the frame (windows only; headless frames are already in the surface).
   void present();

@@ -15,6 +15,7 @@
 #include "engine/light_multiply.h"
 #include "engine/log.h"
 #include "engine/scene_tree.h"
+#include "engine/soft_raster.h"
 
 namespace engine {
 namespace {
@@ -29,6 +30,12 @@ constexpr double LIGHT_KEY_STEPS = 8.0;
 constexpr double LIGHT_ANGLE_KEY_STEPS = 4096.0;
 constexpr int LIGHT_PICTURE_MAX_SIDE = 2048;
 constexpr int64_t LIGHT_PICTURE_KEY = 2;
+// Opaque outlines that let earlier draws skip their pixels: the largest few on screen, each
+// taken as the pixels at least this far (px) inside it, so that however its corners are cut and
+// its edges rounded it paints them all; corners farther out than this are not used.
+constexpr size_t MAX_COVERS = 4;
+constexpr double COVER_MARGIN = 2.0;
+constexpr double COVER_COORD_LIMIT = double(1 << 19);
 
 bool ancestorsVisible(const Node* n) {
   for (; n; n = n->parent()) {
@@ -88,23 +95,111 @@ bool SceneDrawer::offScreen(const Node2D& node, const Affine& t) const {
   return x1 < -CULL_MARGIN || y1 < -CULL_MARGIN || x0 > screen_.x + CULL_MARGIN || y0 > screen_.y + CULL_MARGIN;
 }
 
-void SceneDrawer::drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view) {
+void SceneDrawer::prepareItems(std::vector<Item>& items, Canvas& canvas, const Affine& view) {
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
-  for (const Item& it : items) {
+  culled_.assign(items.size(), false);
+  coverCount_ = 0;
+  // Only the output the canvas writes itself skips covered pixels.
+  const bool covering = canvas.drawsOnOutput();
+  const int w = int(screen_.x), h = int(screen_.y);
+  std::vector<raster::Point>& corners = corners_;
+  // One spare entry past the kept covers: a candidate is worked out there, then takes its slot.
+  if (covers_.size() < MAX_COVERS + 1) covers_.resize(MAX_COVERS + 1);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
     const Affine t = view * it.transform;
     // What lies wholly off screen costs nothing but this test.
     if (offScreen(*it.node, t)) {
+      culled_[i] = true;
+      continue;
+    }
+    if (!covering || w <= 0 || h <= 0) continue;
+    canvas.setTransform(t);
+    canvas.modulate = it.modulate;
+    if (!it.node->opaqueCover(canvas, outline_)) continue;
+    corners.clear();
+    for (Vec2 p : outline_) {
+      const Vec2 q = t.apply(p);
+      // Beyond this the raster hands corners to SDL, which may not draw them all.
+      if (!(std::fabs(q.x) < COVER_COORD_LIMIT && std::fabs(q.y) < COVER_COORD_LIMIT)) break;
+      corners.push_back({q.x, q.y});
+    }
+    if (corners.size() != outline_.size()) continue;
+    // The largest few covers are kept: a slot is free, or the smallest gives way to a larger
+    // one (an outline whose box on screen holds fewer pixels cannot be one).
+    size_t slot = coverCount_;
+    if (coverCount_ == MAX_COVERS) {
+      slot = 0;
+      for (size_t k = 1; k < coverCount_; ++k)
+        if (covers_[k].pixels < covers_[slot].pixels) slot = k;
+      double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+      for (const raster::Point& p : corners)
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+      const double boxPixels = std::max(0.0, std::min(x1, double(w)) - std::max(x0, 0.0) + 1) *
+                               std::max(0.0, std::min(y1, double(h)) - std::max(y0, 0.0) + 1);
+      if (boxPixels <= double(covers_[slot].pixels)) continue;
+    }
+    Cover& c = covers_[slot < coverCount_ ? MAX_COVERS : slot];
+    c.from.resize(size_t(h));
+    c.to.resize(size_t(h));
+    if (!raster::coveredRows(corners.data(), corners.size(), w, h, COVER_MARGIN, c.from.data(), c.to.data())) continue;
+    c.item = i;
+    c.pixels = 0;
+    for (int y = 0; y < h; ++y) c.pixels += size_t(std::max(0, c.to[size_t(y)] - c.from[size_t(y)]));
+    if (c.pixels == 0) continue;
+    if (slot < coverCount_) {
+      if (c.pixels <= covers_[slot].pixels) continue;
+      std::swap(covers_[slot], c);
+    } else {
+      ++coverCount_;
+    }
+  }
+  std::sort(covers_.begin(), covers_.begin() + std::ptrdiff_t(coverCount_),
+            [](const Cover& a, const Cover& b) { return a.item < b.item; });
+  // From the last cover back, each takes in the rows of those after it: one run a row, the
+  // two joined when they touch, else the longer (a run must hold covered pixels only).
+  for (size_t k = coverCount_; k-- > 1;) {
+    Cover& c = covers_[k - 1];
+    const Cover& next = covers_[k];
+    for (int y = 0; y < h; ++y) {
+      int& a0 = c.from[size_t(y)];
+      int& a1 = c.to[size_t(y)];
+      const int b0 = next.from[size_t(y)], b1 = next.to[size_t(y)];
+      if (b1 <= b0) continue;
+      if (a1 <= a0 || (a0 <= b1 && b0 <= a1)) {
+        a0 = a1 <= a0 ? b0 : std::min(a0, b0);
+        a1 = std::max(a1, b1);
+      } else if (b1 - b0 > a1 - a0) {
+        a0 = b0;
+        a1 = b1;
+      }
+    }
+  }
+}
+
+void SceneDrawer::drawPrepared(std::vector<Item>& items, Canvas& canvas, const Affine& view) {
+  size_t next = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    if (culled_[i]) {
       ++stats_.culled;
       continue;
     }
-    canvas.setTransform(t);
+    // The covers of later items only: a node's own fill is drawn.
+    while (next < coverCount_ && covers_[next].item <= i) ++next;
+    if (next < coverCount_)
+      canvas.setCovered(covers_[next].from.data(), covers_[next].to.data(), int(covers_[next].from.size()));
+    else
+      canvas.clearCovered();
+    canvas.setTransform(view * it.transform);
     canvas.modulate = it.modulate;
     it.node->draw(canvas);
   }
+  canvas.clearCovered();
   canvas.modulate = Color{};
 }
 
-void SceneDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize) {
+void SceneDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize, std::optional<Color> clear) {
   stats_ = {};
   screen_ = screenSize;
   // The output is the screen: a window resized without a Resize event still lays out right.
@@ -118,7 +213,17 @@ void SceneDrawer::draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize) {
   layers_.clear();
   collect(tree.root(), Affine{}, Color{}, 0, items_, &layers_);
   stats_.worldItems = items_.size();
-  drawItems(items_, canvas, view);
+  prepareItems(items_, canvas, view);
+  // What the covers paint needs no clearing.
+  if (clear && !(coverCount_ > 0 && canvas.fillOutside(*clear, covers_[0].from.data(), covers_[0].to.data(),
+                                                       int(covers_[0].from.size())))) {
+    SDL_Renderer* r = canvas.sdl();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, clear->r8(), clear->g8(), clear->b8(), clear->a8());
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  }
+  drawPrepared(items_, canvas, view);
 
   lightPass(tree, canvas, view, screenSize);
 

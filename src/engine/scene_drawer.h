@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/affine.h"
@@ -38,8 +39,9 @@ class SceneDrawer {
   SceneDrawer(const SceneDrawer&) = delete;
   SceneDrawer& operator=(const SceneDrawer&) = delete;
 
-  // Draws everything visible; `screenSize` is the output size in pixels.
-  void draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize);
+  // Draws everything visible; `screenSize` is the output size in pixels. With `clear`, the
+  // output is filled with that colour first, unless opaque scenery is sure to paint all of it.
+  void draw(SceneTree& tree, Canvas& canvas, Vec2 screenSize, std::optional<Color> clear = std::nullopt);
   const SceneStats& stats() const { return stats_; }
   // Frees the light-map targets (before their renderer goes).
   void releaseTargets();
@@ -53,7 +55,15 @@ class SceneDrawer {
   };
   void collect(Node* node, const Affine& parent, Color modulate, int z, std::vector<Item>& items,
                std::vector<CanvasLayer*>* layers);
-  void drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view);
+  // Sorts the items, marks those off screen and finds the largest opaque covers among the rest.
+  void prepareItems(std::vector<Item>& items, Canvas& canvas, const Affine& view);
+  // Draws prepared items, each without the pixels that a later cover paints.
+  void drawPrepared(std::vector<Item>& items, Canvas& canvas, const Affine& view);
+  void drawItems(std::vector<Item>& items, Canvas& canvas, const Affine& view) {
+    prepareItems(items, canvas, view);
+    drawPrepared(items, canvas, view);
+  }
+
   // True when the node's draw bounds, through `t`, lie wholly outside the screen.
   bool offScreen(const Node2D& node, const Affine& t) const;
   void lightPass(SceneTree& tree, Canvas& canvas, const Affine& view, Vec2 screenSize);
@@ -67,6 +77,19 @@ class SceneDrawer {
   std::weak_ptr<RenderContext> targetsFor_;
   std::vector<Item> items_;
   std::vector<CanvasLayer*> layers_;
+  // Opaque outlines on screen: the item, and the rows it surely paints (raster::coveredRows);
+  // once prepared, each of the first coverCount_ holds the rows of itself and of every later
+  // cover. Kept between frames, so drawing allocates nothing once warm.
+  struct Cover {
+    size_t item = 0;
+    size_t pixels = 0;
+    std::vector<int> from, to;
+  };
+  std::vector<Cover> covers_;
+  size_t coverCount_ = 0;
+  std::vector<bool> culled_;
+  std::vector<Vec2> outline_;
+  std::vector<raster::Point> corners_;
   std::vector<uint32_t> mapPixels_;
   std::vector<uint16_t> rowBuffer_;
   std::vector<uint8_t> wideBuffer_;

@@ -6,6 +6,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__SIZEOF_INT128__)
+#include <immintrin.h>
+// Plain textured rows eight pixels a step where the processor has AVX2 (asked at run time).
+#define VARNOCK_RASTER_AVX2 1
+#endif
 
 namespace engine::raster {
 namespace {
@@ -93,6 +98,24 @@ void walk(const Setup& s, Span&& span) {
     }
     if (lo <= hi) span(y, int(lo), int(hi) + 1);
   }
+}
+
+// The same, without the pixels the target marks as covered by a draw still to come.
+template <typename Span>
+void walkUncovered(const Target& dst, const Setup& s, Span&& span) {
+  if (!dst.coverFrom || !dst.coverTo) {
+    walk(s, span);
+    return;
+  }
+  walk(s, [&](int y, int x0, int x1) {
+    const int c0 = dst.coverFrom[y], c1 = dst.coverTo[y];
+    if (c1 <= c0 || c1 <= x0 || c0 >= x1) {
+      span(y, x0, x1);
+      return;
+    }
+    if (x0 < c0) span(y, x0, c0);
+    if (c1 < x1) span(y, c1, x1);
+  });
 }
 
 // One colour blended over pixels by its alpha, in the sums SDL's 32-bit blit uses on this
@@ -209,6 +232,87 @@ void texelLoop(uint32_t* row, int x0, int x1, Step su, Step sv, const Texels& tx
   }
 }
 
+#if defined(VARNOCK_RASTER_AVX2)
+bool hasAvx2() {
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+
+#define AVX2_FN __attribute__((target("avx2"))) inline
+
+// Whole texel numbers of eight lanes (two of four lifted 64-bit coordinates), clamped to [0, hi].
+AVX2_FN __m256i texelNumbers(__m256i a, __m256i b, __m256i lifted, __m256i hi) {
+  const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+  const __m256i qa = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(a, FixedStepper::FRAC), evens);
+  const __m256i qb = _mm256_permutevar8x32_epi32(_mm256_srli_epi64(b, FixedStepper::FRAC), evens);
+  const __m256i q = _mm256_sub_epi32(_mm256_permute2x128_si256(qa, qb, 0x20), lifted);
+  return _mm256_min_epi32(_mm256_max_epi32(q, _mm256_setzero_si256()), hi);
+}
+
+AVX2_FN __m256i div255x16(__m256i x) {
+  const __m256i one = _mm256_set1_epi16(1);
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, one), _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Two texels over two pixels, 16 bits a channel: colour s * a / 255 + d * (255 - a) / 255,
+// alpha a + d * (255 - a) / 255, as texelLoop sums them.
+AVX2_FN __m256i blendHalf(__m256i s16, __m256i d16) {
+  // Each texel's alpha in all four of its lanes.
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xff), 0xff);
+  const __m256i src = _mm256_blend_epi16(div255x16(_mm256_mullo_epi16(s16, a)), a, 0x88);
+  return _mm256_add_epi16(src, div255x16(_mm256_mullo_epi16(d16, _mm256_sub_epi16(_mm256_set1_epi16(255), a))));
+}
+
+// The first whole steps of eight pixels of texelLoop<FixedStepper, TILED, true, BLEND>, the same
+// texels by the same sums: each lane keeps its own 64-bit coordinate, moved up by 2^62 so that a
+// plain shift floors it, and the blend's sums are exact for clear and opaque texels alike.
+// Returns the pixel it stopped at.
+template <bool TILED, bool BLEND>
+__attribute__((target("avx2"))) int plainRowAvx2(uint32_t* row, int x0, int x1, int64_t u, int64_t du, int64_t v,
+                                                 int64_t dv, const Texels& tx) {
+  constexpr int64_t LIFT = int64_t(1) << 62;
+  const __m256i lifted = _mm256_set1_epi32(int(LIFT >> FixedStepper::FRAC));
+  __m256i u0 = _mm256_add_epi64(_mm256_set1_epi64x(u + LIFT), _mm256_set_epi64x(3 * du, 2 * du, du, 0));
+  __m256i v0 = _mm256_add_epi64(_mm256_set1_epi64x(v + LIFT), _mm256_set_epi64x(3 * dv, 2 * dv, dv, 0));
+  __m256i u1 = _mm256_add_epi64(u0, _mm256_set1_epi64x(4 * du)), v1 = _mm256_add_epi64(v0, _mm256_set1_epi64x(4 * dv));
+  const __m256i uStep = _mm256_set1_epi64x(du * 8), vStep = _mm256_set1_epi64x(dv * 8);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i maxU = _mm256_set1_epi32(int(tx.maxU)), maxV = _mm256_set1_epi32(int(tx.maxV));
+  const __m256i across = _mm256_set1_epi32(TILED ? tx.blocksAcross : int(tx.pitch));
+  const __m256i low5 = _mm256_set1_epi32(TILE - 1), alphaMask = _mm256_set1_epi32(int(0xff000000u));
+  const int* pixels = reinterpret_cast<const int*>(tx.pixels);
+  int x = x0;
+  for (; x + 8 <= x1; x += 8) {
+    const __m256i tu = texelNumbers(u0, u1, lifted, maxU), tv = texelNumbers(v0, v1, lifted, maxV);
+    __m256i index;
+    if (TILED) {
+      const __m256i block =
+          _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(tv, 5), across), _mm256_srli_epi32(tu, 5));
+      index = _mm256_add_epi32(_mm256_slli_epi32(block, 10), _mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(tv, low5), 5),
+                                                                              _mm256_and_si256(tu, low5)));
+    } else {
+      index = _mm256_add_epi32(_mm256_mullo_epi32(tv, across), tu);
+    }
+    const __m256i t = _mm256_i32gather_epi32(pixels, index, 4);
+    u0 = _mm256_add_epi64(u0, uStep), u1 = _mm256_add_epi64(u1, uStep);
+    v0 = _mm256_add_epi64(v0, vStep), v1 = _mm256_add_epi64(v1, vStep);
+    __m256i* out = reinterpret_cast<__m256i*>(row + x);
+    const __m256i alpha = _mm256_and_si256(t, alphaMask);
+    if (!BLEND || _mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {
+      _mm256_storeu_si256(out, t);
+      continue;
+    }
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+    const __m256i d = _mm256_loadu_si256(out);
+    const __m256i lo = blendHalf(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(d, zero));
+    const __m256i hi = blendHalf(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(d, zero));
+    _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+#undef AVX2_FN
+#endif
+
 // One loop per kind of copy, so that none of these tests runs per pixel: indexed by tiled * 4 +
 // plain * 2 + blend.
 template <class Step>
@@ -299,14 +403,14 @@ bool fillTriangle(const Target& dst, const Corner& a, const Corner& b, const Cor
   if (blend && alpha == 0) return true;
   if (!blend || alpha == 0xff) {
     const uint32_t value = argb;
-    walk(s, [&](int y, int x0, int x1) {
+    walkUncovered(dst, s, [&](int y, int x0, int x1) {
       uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
       std::fill(row + x0, row + x1, value);
     });
     return true;
   }
   const Blend mix(argb, alpha);
-  walk(s, [&](int y, int x0, int x1) {
+  walkUncovered(dst, s, [&](int y, int x0, int x1) {
     uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
     for (int x = x0; x < x1; ++x) row[x] = mix.over(row[x]);
   });
@@ -345,13 +449,24 @@ bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const 
   const Modulate mod{(modulate >> 16) & 0xff, (modulate >> 8) & 0xff, modulate & 0xff, modulate >> 24};
   const bool plain = modulate == 0xffffffffu;
   const int kind = (src.tiled ? 4 : 0) + (plain ? 2 : 0) + (blend ? 1 : 0);
-  walk(s, [&](int y, int x0, int x1) {
+  walkUncovered(dst, s, [&](int y, int x0, int x1) {
     uint32_t* row = dst.pixels + size_t(y) * dst.pitch;
     const int64_t nu = uBase + uKy * y + uKx * x0, nv = vBase + vKy * y + vKx * x0;
 #if defined(__SIZEOF_INT128__)
     FixedStepper fu, fv;
     if (fu.start(nu, uKx, s.area, x1 - x0) && fv.start(nv, vKx, s.area, x1 - x0)) {
-      texelLoops<FixedStepper>()[kind](row, x0, x1, fu, fv, texels, mod);
+      int x = x0;
+#if defined(VARNOCK_RASTER_AVX2)
+      if (plain && hasAvx2()) {
+        using Row = int (*)(uint32_t*, int, int, int64_t, int64_t, int64_t, int64_t, const Texels&);
+        static constexpr Row ROWS[4] = {plainRowAvx2<false, false>, plainRowAvx2<false, true>,
+                                        plainRowAvx2<true, false>, plainRowAvx2<true, true>};
+        x = ROWS[(src.tiled ? 2 : 0) + (blend ? 1 : 0)](row, x0, x1, fu.v, fu.dv, fv.v, fv.dv, texels);
+        fu.v += fu.dv * (x - x0);
+        fv.v += fv.dv * (x - x0);
+      }
+#endif
+      texelLoops<FixedStepper>()[kind](row, x, x1, fu, fv, texels, mod);
       return;
     }
 #endif
@@ -360,6 +475,57 @@ bool textureTriangle(const Target& dst, const Corner& a, const Corner& b, const 
     sv.start(nv, vKx, s.area);
     texelLoops<Stepper>()[kind](row, x0, x1, su, sv, texels, mod);
   });
+  return true;
+}
+
+bool coveredRows(const Point* outline, size_t count, int width, int height, double margin, int* from, int* to) {
+  std::fill(from, from + height, 0);
+  std::fill(to, to + height, 0);
+  if (count < 3 || count > MAX_COVER_CORNERS) return false;
+  // Twice the signed area gives the winding; every turn must go the same way.
+  double area = 0, minY = outline[0].y, maxY = outline[0].y;
+  int turns = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Point a = outline[i], b = outline[(i + 1) % count], c = outline[(i + 2) % count];
+    area += a.x * b.y - b.x * a.y;
+    const double turn = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+    if (turn > 0) turns |= 1;
+    if (turn < 0) turns |= 2;
+    minY = std::min(minY, a.y);
+    maxY = std::max(maxY, a.y);
+  }
+  if (turns == 3 || !(std::fabs(area) > 0) || !std::isfinite(area)) return false;
+  const double sign = area > 0 ? 1.0 : -1.0;
+  // Inside edge a -> b by at least the margin: sign * cross(b - a, p - a) >= margin * |b - a|,
+  // which bounds the centre's x on a row: k * x >= c0 + cy * c1.
+  struct Edge {
+    double k, c0, c1;
+  };
+  Edge edges[MAX_COVER_CORNERS];
+  size_t n = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Point a = outline[i], b = outline[(i + 1) % count];
+    const double ex = b.x - a.x, ey = b.y - a.y, len = std::hypot(ex, ey);
+    if (!(len > 0)) continue;
+    edges[n++] = {-sign * ey, margin * len - sign * (ey * a.x - ex * a.y), -sign * ex};
+  }
+  const int y0 = int(std::max(0.0, std::floor(minY + margin))), y1 = int(std::min(double(height), std::ceil(maxY - margin)));
+  for (int y = y0; y < y1; ++y) {
+    const double cy = y + 0.5;
+    double lo = 0.5, hi = width - 0.5;
+    for (size_t i = 0; i < n; ++i) {
+      const Edge& e = edges[i];
+      const double c = e.c0 + cy * e.c1;
+      if (e.k > 0) lo = std::max(lo, c / e.k);
+      else if (e.k < 0) hi = std::min(hi, c / e.k);
+      else if (c > 0) hi = -1;
+    }
+    if (!(lo <= hi)) continue;
+    const double first = std::ceil(lo - 0.5), last = std::floor(hi - 0.5);
+    if (first > last) continue;
+    from[y] = int(std::max(0.0, first));
+    to[y] = int(std::min(double(width), last + 1));
+  }
   return true;
 }
 

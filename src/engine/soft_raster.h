@@ -18,7 +18,26 @@ struct Target {
   int width = 0, height = 0;
   // Pixels outside [clipX0, clipX1) x [clipY0, clipY1) are left alone.
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;
+  // When set (one entry per row of the target): row y's pixels [coverFrom[y], coverTo[y]) are
+  // left alone by triangles too, because an opaque draw still to come paints all of them.
+  const int* coverFrom = nullptr;
+  const int* coverTo = nullptr;
 };
+
+// A corner of a covering outline, in screen pixels.
+struct Point {
+  double x = 0, y = 0;
+};
+
+// Outlines with more corners than this are not taken as covers.
+constexpr size_t MAX_COVER_CORNERS = 64;
+
+// Pixels a convex outline surely paints however its corners are cut to whole pixels and
+// whichever way its edges are rounded: those with their centres at least `margin` px inside
+// every edge. Writes row y's run [from[y], to[y]) (empty when from >= to) for the rows of a
+// width x height target. False, with every row empty, for an outline that is not convex or
+// has no area.
+bool coveredRows(const Point* outline, size_t count, int width, int height, double margin, int* from, int* to);
 
 // A read-only 32-bit ARGB picture: rows `pitch` pixels apart, or, when `tiled`, in blocks of
 // TILE x TILE pixels stored one after another, a row of blocks at a time (see tilePicture).

@@ -42,6 +42,22 @@ void Texture::invalidate() {
   uploaded_ = nullptr;
   uploadedFor_.reset();
   uploadFailed_ = false;
+  opaque_ = -1;
+}
+
+bool Texture::opaque() const {
+  if (opaque_ < 0) {
+    opaque_ = 0;
+    if (surface_ && !SDL_MUSTLOCK(surface_)) {
+      bool all = true;
+      for (int y = 0; y < surface_->h && all; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch);
+        for (int x = 0; x < surface_->w; ++x) all = all && (row[x] >> 24) == 0xffu;
+      }
+      opaque_ = all ? 1 : 0;
+    }
+  }
+  return opaque_ == 1;
 }
 
 SDL_Texture* Texture::sdlFor(const std::shared_ptr<RenderContext>& context) {

@@ -42,6 +42,8 @@ class Texture {
   const std::string& path() const { return path_; }
   // The pixels (ARGB8888); null for an empty texture.
   SDL_Surface* surface() const { return surface_; }
+  // Every pixel at full alpha (looked at once, again after invalidate); false when empty.
+  bool opaque() const;
 
   // The GPU copy for this renderer, uploaded on first use; null on failure (logged once).
   SDL_Texture* sdlFor(const std::shared_ptr<RenderContext>& context);
@@ -58,6 +60,8 @@ class Texture {
   SDL_Texture* uploaded_ = nullptr;
   std::weak_ptr<RenderContext> uploadedFor_;
   bool uploadFailed_ = false;
+  // opaque(): unknown (-1), no (0) or yes (1).
+  mutable int opaque_ = -1;
   // Tinted copies, keyed by (hue, sat, bri) in thousandths; see TextureCache::tinted.
   std::map<std::tuple<int, int, int>, TextureRef> tints_;
 };

@@ -19,8 +19,10 @@ struct Size {
   int w, h, lw, lh;
 };
 
-// Screen sizes even and odd, a map exactly half of them, and one wider than needed.
-const Size SIZES[] = {{64, 32, 32, 16}, {37, 21, 19, 11}, {3, 3, 2, 2}, {1, 1, 1, 1}, {130, 7, 65, 4}, {9, 6, 8, 3}};
+// Screen sizes even and odd, a map exactly half of them, and one wider than needed; rows that
+// end just before, on and after a step of eight pixels.
+const Size SIZES[] = {{64, 32, 32, 16}, {37, 21, 19, 11}, {3, 3, 2, 2}, {1, 1, 1, 1}, {130, 7, 65, 4},
+                      {9, 6, 8, 3},     {71, 5, 40, 3},   {15, 4, 8, 2}, {16, 4, 8, 2}, {17, 4, 9, 2}};
 constexpr int PAD_BYTES = 12;
 constexpr uint8_t SENTINEL = 0xa5;
 
@@ -48,6 +50,10 @@ void check(void (*multiply)(uint8_t*, int, int, int, const uint32_t*, int, int, 
     std::vector<uint8_t> screen(size_t(pitch) * s.h, SENTINEL);
     for (int y = 0; y < s.h; ++y)
       for (int i = 0; i < s.w * 4; ++i) screen[size_t(y) * pitch + i] = uint8_t(random());
+    // Black runs (any alpha) of every length from some offset: a loop may skip them whole.
+    for (int y = 0; y < s.h; y += 2)
+      for (int x = y % 5; x < std::min(s.w, y % 5 + y + 3); ++x)
+        for (int c = 0; c < 3; ++c) screen[size_t(y) * pitch + size_t(x) * 4 + c] = 0;
     const std::vector<uint8_t> before = screen;
     multiply(screen.data(), pitch, s.w, s.h, map.data(), s.lw, s.lh, rows, wide);
     int wrong = 0;

@@ -235,6 +235,54 @@ TEST(SoftRaster, TexturedTrianglesOfAnySizePickTheTexelOfTheirRule) {
   SDL_FreeSurface(pic);
 }
 
+TEST(SoftRaster, BlendedTexelsTakeExactSumsInRowsAndBlocks) {
+  // Every alpha, over a ground of every colour and alpha, for the picture in rows and in blocks:
+  // each covered pixel is the rule's texel blended by the exact sums over 255 (long rows are
+  // stepped several pixels at a time where the processor can, short ones one by one).
+  constexpr int PW = 70, PH = 40;
+  SDL_Surface* pic = SDL_CreateRGBSurfaceWithFormat(0, PW, PH, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* px = static_cast<uint32_t*>(pic->pixels);
+  for (int y = 0; y < PH; ++y)
+    for (int x = 0; x < PW; ++x) {
+      const uint32_t alpha = (x + y) % 5 == 0 ? 0xff : (x + y) % 5 == 1 ? 0 : uint32_t(x * 37 + y * 11) & 0xff;
+      px[size_t(y) * (pic->pitch / 4) + x] = (alpha << 24) | (uint32_t(x * 3 + y) << 16) | (uint32_t(y * 6) << 8) | 0x9c;
+    }
+  const raster::Source rows{px, pic->pitch / 4, PW, PH};
+  std::vector<uint32_t> blocks(raster::tiledSize(PW, PH));
+  raster::tilePicture(rows, blocks.data());
+  const raster::Source tiled{blocks.data(), 0, PW, PH, true};
+  auto div255 = [](uint32_t v) { return v / 255; };
+  const raster::Corner triangles[][3] = {{{-3.5f, -2.2f, 0, 0}, {99, 4.7f, PW, 0}, {-1, 75, 0, PH}},
+                                         {{20.3f, 4.8f, 3, 2}, {88.1f, 30.2f, PW, 11}, {3.2f, 60.4f, 7, PH}},
+                                         {{50, 1, PW, 0}, {52.5f, 70, 0, PH}, {40, 36, 9, 20}}};
+  for (const auto& t : triangles)
+    for (const raster::Source& src : {rows, tiled}) {
+      OwnPicture own, coverage;
+      for (int i = 0; i < W * H; ++i) own.pixels[size_t(i)] = uint32_t(i) * 0x01030507u;
+      const std::vector<uint32_t> ground = own.pixels;
+      ASSERT_TRUE(raster::textureTriangle(own.target(), t[0], t[1], t[2], src, 0xffffffffu, true));
+      ASSERT_TRUE(raster::fillTriangle(coverage.target(), t[0], t[1], t[2], 0xffffffffu, false));
+      int wrong = 0, covered = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+          const uint32_t d = ground[size_t(y) * W + x];
+          if (coverage.at(x, y) == BACKGROUND) {
+            wrong += own.at(x, y) != d ? 1 : 0;
+            continue;
+          }
+          ++covered;
+          const uint32_t s = texelAt(t, pic, x, y), a = s >> 24, keep = 255 - a;
+          uint32_t want = (a + div255(keep * (d >> 24))) << 24;
+          for (int shift = 0; shift < 24; shift += 8)
+            want |= (div255(((s >> shift) & 0xff) * a) + div255(keep * ((d >> shift) & 0xff))) << shift;
+          wrong += own.at(x, y) != want ? 1 : 0;
+        }
+      EXPECT_GT(covered, 300);
+      EXPECT_EQ(wrong, 0) << "corner " << t[0].x << (src.tiled ? " tiled" : "");
+    }
+  SDL_FreeSurface(pic);
+}
+
 TEST(SoftRaster, CopiesBlendLikeSdlsBlit) {
   // Every alpha from clear to opaque, over a coloured ground, at places inside and across each
   // edge of the picture.
