@@ -37,6 +37,23 @@ constexpr size_t MAX_COVERS = 4;
 constexpr double COVER_MARGIN = 2.0;
 constexpr double COVER_COORD_LIMIT = double(1 << 19);
 
+// Whether a convex outline (screen pixels) holds the whole w x h screen with a pixel to spare.
+bool holdsScreen(std::span<const Vec2> outline, const Affine& t, int w, int h) {
+  if (outline.size() < 3) return false;
+  const Vec2 corners[4] = {{-1.0, -1.0}, {w + 1.0, -1.0}, {w + 1.0, h + 1.0}, {-1.0, h + 1.0}};
+  int side = 0;
+  for (size_t i = 0; i < outline.size(); ++i) {
+    const Vec2 a = t.apply(outline[i]), b = t.apply(outline[(i + 1) % outline.size()]);
+    for (Vec2 c : corners) {
+      const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+      const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+      if (s == 0 || (side != 0 && s != side)) return false;
+      side = s;
+    }
+  }
+  return true;
+}
+
 bool ancestorsVisible(const Node* n) {
   for (; n; n = n->parent()) {
     if (auto* n2 = dynamic_cast<const Node2D*>(n); n2 && !n2->visible) return false;
@@ -99,6 +116,7 @@ void SceneDrawer::prepareItems(std::vector<Item>& items, Canvas& canvas, const A
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z < b.z; });
   culled_.assign(items.size(), false);
   coverCount_ = 0;
+  hiddenBefore_ = 0;
   // Only the output the canvas writes itself skips covered pixels.
   const bool covering = canvas.drawsOnOutput();
   const int w = int(screen_.x), h = int(screen_.y);
@@ -113,10 +131,14 @@ void SceneDrawer::prepareItems(std::vector<Item>& items, Canvas& canvas, const A
       culled_[i] = true;
       continue;
     }
-    if (!covering || w <= 0 || h <= 0) continue;
+    if (w <= 0 || h <= 0) continue;
     canvas.setTransform(t);
     canvas.modulate = it.modulate;
     if (!it.node->opaqueCover(canvas, outline_)) continue;
+    // An outline over the whole screen hides everything before it, on any output (the menus'
+    // ground over the HUD).
+    if (holdsScreen(outline_, t, w, h)) hiddenBefore_ = i;
+    if (!covering) continue;
     corners.clear();
     for (Vec2 p : outline_) {
       const Vec2 q = t.apply(p);
@@ -183,6 +205,12 @@ void SceneDrawer::drawPrepared(std::vector<Item>& items, Canvas& canvas, const A
     const Item& it = items[i];
     if (culled_[i]) {
       ++stats_.culled;
+      continue;
+    }
+    // Nothing of these reaches the screen; a transparent node is not even asked (a window
+    // waiting to fade in would make its text and pictures for nothing).
+    if (i < hiddenBefore_ || it.modulate.a <= 0.0f) {
+      ++stats_.hidden;
       continue;
     }
     // The covers of later items only: a node's own fill is drawn.

@@ -28,6 +28,9 @@ struct SceneStats {
   size_t lights = 0;
   // Items skipped because their draw bounds lay off screen.
   size_t culled = 0;
+  // Items skipped because a later opaque outline paints the whole screen, or because they are
+  // wholly transparent.
+  size_t hidden = 0;
   // Whether the light map was built (only when a CanvasModulate is visible).
   bool lightPass = false;
 };
@@ -87,6 +90,8 @@ class SceneDrawer {
   };
   std::vector<Cover> covers_;
   size_t coverCount_ = 0;
+  // Items before this one are hidden by an opaque outline over the whole screen.
+  size_t hiddenBefore_ = 0;
   std::vector<bool> culled_;
   std::vector<Vec2> outline_;
   std::vector<raster::Point> corners_;

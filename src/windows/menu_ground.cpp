@@ -55,4 +55,11 @@ void MenuGround::draw(engine::Canvas& canvas) {
   for (double x = BAY * 0.5; x < s.x; x += BAY) canvas.drawLine({x, top}, {x, s.y}, PAINT, 4);
 }
 
+bool MenuGround::opaqueCover(engine::Canvas& canvas, std::vector<engine::Vec2>& outline) {
+  if (!canvas.fillsOpaque(GROUND, {}) || !canvas.fillsOpaque(ASPHALT, {})) return false;
+  const engine::Vec2 s = size();
+  outline = {{0, 0}, {s.x, 0}, {s.x, s.y}, {0, s.y}};
+  return true;
+}
+
 }  // namespace windows

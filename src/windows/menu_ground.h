@@ -20,6 +20,8 @@ class MenuGround : public engine::Control {
   void hide();
 
   void draw(engine::Canvas& canvas) override;
+  // Its whole rectangle, painted opaque once it has faded in.
+  bool opaqueCover(engine::Canvas& canvas, std::vector<engine::Vec2>& outline) override;
 };
 
 }  // namespace windows

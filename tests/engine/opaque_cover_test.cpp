@@ -251,6 +251,44 @@ TEST(OpaqueCover, EarlierNodesAndTheClearSkipWhatALaterCoverPaints) {
   EXPECT_EQ(pixelAt(*renderer, 35, 35), 0xff00ff00u);
 }
 
+// Counts its draws (and paints a little, like any node).
+struct CountingNode : Node2D {
+  int draws = 0;
+  CountingNode() : Node2D("counting") {}
+  void draw(Canvas& c) override {
+    ++draws;
+    c.drawRect({{2, 2}, {4, 4}}, Color::rgb(0xffffff));
+  }
+};
+
+TEST(OpaqueCover, NodesBelowAWholeScreenCoverOrTransparentAreNotAskedToDraw) {
+  struct Case {
+    const char* name;
+    std::vector<Vec2> cover;
+    bool belowDrawn;
+  };
+  const Case cases[] = {
+      {"the whole screen", {{-10, -10}, {W + 10, -10}, {W + 10, H + 10}, {-10, H + 10}}, false},
+      {"exactly the screen, no pixel to spare", {{0, 0}, {W, 0}, {W, H}, {0, H}}, true},
+      {"all but a strip at the bottom", {{-10, -10}, {W + 10, -10}, {W + 10, H - 3}, {-10, H - 3}}, true},
+  };
+  for (const Case& c : cases) {
+    SceneTree tree;
+    auto renderer = Renderer::headless(W, H);
+    ASSERT_TRUE(renderer);
+    auto* below = tree.root()->make<CountingNode>();
+    tree.root()->make<HollowCover>()->outline = c.cover;
+    auto* above = tree.root()->make<CountingNode>();
+    auto* clear = tree.root()->make<CountingNode>();
+    clear->modulate.a = 0.0f;
+    renderer->drawScene(tree);
+    EXPECT_EQ(below->draws, c.belowDrawn ? 1 : 0) << c.name;
+    EXPECT_EQ(above->draws, 1) << c.name;
+    EXPECT_EQ(clear->draws, 0) << c.name << ": a transparent node";
+    EXPECT_EQ(renderer->stats().hidden, c.belowDrawn ? 1u : 2u) << c.name;
+  }
+}
+
 TEST(OpaqueCover, ATurnedSceneDrawsAsWhenEveryNodePaintsInFull) {
   // Textured opaque ground, a blended patch and a picture below a turned opaque yard, a line
   // over it: drawn by the scene (with covers) and node by node (without), pixel for pixel.
