@@ -550,9 +550,16 @@ double threadSeconds() {
 }
 
 // The game's frames themselves, apart, so that a profiler can count them alone
-// (valgrind --tool=callgrind --toggle-collect='*playFrames*').
-// Returns the longest frame, in seconds (a clock read per frame, a fraction of a percent of one).
-[[gnu::noinline]] double playFrames(StartedRun& s, const std::vector<std::vector<engine::InputEvent>>& events) {
+// (valgrind --tool=callgrind --toggle-collect='*playFrames*'). No clock is read inside: the
+// thread's CPU clock is a system call (about a microsecond here, a fifth of a game frame), which
+// the bare world's loop does not pay either.
+[[gnu::noinline]] void playFrames(StartedRun& s, const std::vector<std::vector<engine::InputEvent>>& events) {
+  for (const auto& e : events) s.run.step(e);
+}
+
+// The same frames with the clock read after each, for the longest one, in seconds; a run of its
+// own, so that the clock reads stay out of the timed runs.
+[[gnu::noinline]] double timeEachFrame(StartedRun& s, const std::vector<std::vector<engine::InputEvent>>& events) {
   double longest = 0;
   const bool name = std::getenv("VARNOCK_BENCH_CHECK") != nullptr;
   double last = threadSeconds();
@@ -568,16 +575,28 @@ double threadSeconds() {
   return longest;
 }
 
-// The game's frames from the start until a second after the park, timed; the script's events are
-// read before the clock starts.
-double timeGame(const ShippedLevel& level, const app::InputScript& script, long frames, double& longest) {
-  StartedRun s(level, script);
+// The script's events from the start on, read before any clock starts.
+std::vector<std::vector<engine::InputEvent>> eventsFromStart(StartedRun& s, long frames) {
   std::vector<std::vector<engine::InputEvent>> events;
   const long start = s.run.frame();
   for (long k = 0; k < frames; ++k) events.push_back(s.player.eventsFor(static_cast<uint64_t>(start + k)));
+  return events;
+}
+
+// The game's frames from the start until a second after the park, timed.
+double timeGame(const ShippedLevel& level, const app::InputScript& script, long frames) {
+  StartedRun s(level, script);
+  const auto events = eventsFromStart(s, frames);
   const double t0 = threadSeconds();
-  longest = playFrames(s, events);
+  playFrames(s, events);
   return threadSeconds() - t0;
+}
+
+// The longest of the same frames, in seconds, in a run of its own.
+double longestGameFrame(const ShippedLevel& level, const app::InputScript& script, long frames) {
+  StartedRun s(level, script);
+  const auto events = eventsFromStart(s, frames);
+  return timeEachFrame(s, events);
 }
 
 // The bare world from the same start along the recorded steps, timed; with `contacts`, the
@@ -647,9 +666,10 @@ int rounds() {
   return n > 0 ? n : 5;
 }
 
-// Every shipped level: one recorded run, then five rounds of the game, the bare world and stock
-// Box2D in turn; the figures are the rounds' medians. ratio is the game's frame over the bare
-// world's (both without Box2D's step timers), ratio_stock over stock Box2D's; contacts_* per step
+// Every shipped level: one recorded run, then five rounds of the game, the bare world, stock
+// Box2D and the game again with a clock read per frame (for the longest frame) in turn; the
+// figures are the rounds' medians. ratio is the game's frame over the bare world's (both without
+// Box2D's step timers), ratio_stock over stock Box2D's; contacts_* per step
 // and gap_px (how far any body of the bare world ended from the game's) show that both did the same
 // work along the same path.
 void BM_ShippedLevel(benchmark::State& state, ShippedLevel level) {
@@ -681,11 +701,10 @@ void BM_ShippedLevel(benchmark::State& state, ShippedLevel level) {
   double lastGame = 0;
   for (auto _ : state) {
     for (int round = 0; round < rounds(); ++round) {
-      double longest = 0;
-      const double game = timeGame(level, script, frames, longest);
-      longestFrames.push_back(longest);
+      const double game = timeGame(level, script, frames);
       const double bare = timeBare(level, script, rec, false);
       const double stock = timeBare(level, script, rec, true);
+      longestFrames.push_back(longestGameFrame(level, script, frames));
       ratios.push_back(game / bare);
       stockRatios.push_back(game / stock);
       gameFps.push_back(frames / game);
