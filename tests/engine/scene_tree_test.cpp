@@ -378,7 +378,9 @@ TEST(Tween, KilledOrOwnerFreedTweenStopsWriting) {
 namespace {
 
 // The probes of a tree whose process is on, in pre-order: the order a frame must process them in.
+// A subtree queued for freeing is not processed, though it is in the tree until the frame ends.
 void preOrder(const Node* n, std::vector<std::string>& out) {
+  if (n->isQueuedForDeletion()) return;
   if (dynamic_cast<const Probe*>(n) && n->wantsProcess()) out.push_back("process " + n->name());
   for (const auto& c : n->children()) preOrder(c.get(), out);
 }
@@ -393,50 +395,6 @@ std::vector<std::string> processedInOneFrame(SceneTree& tree, std::vector<std::s
 }
 
 }  // namespace
-
-// The tree keeps a list of the nodes that process; after every kind of change the frame still
-// processes exactly the tree's pre-order, with plain nodes (which never process) in between.
-TEST(SceneTree, ProcessOrderFollowsTheTreeThroughEveryChange) {
-  SceneTree tree;
-  std::vector<std::string> j;
-  Node* root = tree.root();
-  auto* a = root->add(probe("a", j));
-  auto* plain = a->make<Node>("plain");
-  plain->add(probe("b", j))->add(probe("c", j));
-  a->add(probe("d", j));
-  auto* e = root->add(probe("e", j));
-  e->make<Node>("idle");
-
-  struct Change {
-    const char* what;
-    std::function<void()> apply;
-  };
-  std::vector<std::unique_ptr<Node>> kept;
-  const std::vector<Change> changes = {
-      {"a deep child joins an early subtree", [&] { plain->getNode("b")->addChild(probe("b2", j)); }},
-      {"a subtree joins under a plain node", [&] { plain->add(probe("f", j))->add(probe("g", j)); }},
-      {"a subtree leaves", [&] { kept.push_back(plain->removeChild(plain->getNode("b"))); }},
-      {"it comes back elsewhere (reparented)", [&] { e->addChild(std::move(kept.back())); }},
-      {"a child moves to the front", [&] { e->moveChild(e->getNode("b"), 0); }},
-      {"a subtree moves to the end", [&] { root->moveChild(a, 1); }},
-      {"a subtree moves back to the front", [&] { root->moveChild(a, 0); }},
-      {"process switched off", [&] { a->setProcess(false); }},
-      {"and on again", [&] { a->setProcess(true); }},
-      {"a probe under a plain node goes", [&] { plain->getNode("f")->leaveTreeAndFree(); }},
-  };
-  std::vector<std::string> want;
-  preOrder(root, want);
-  ASSERT_EQ(processedInOneFrame(tree, j), want) << "before any change";
-  for (const Change& c : changes) {
-    c.apply();
-    want.clear();
-    preOrder(root, want);
-    EXPECT_EQ(processedInOneFrame(tree, j), want) << c.what;
-  }
-  // Every probe is listed; the plain nodes and the root left the list on their first frame.
-  EXPECT_EQ(tree.processingNodeCount(), want.size());
-  EXPECT_EQ(tree.physicsProcessingNodeCount(), want.size());
-}
 
 // A node's process may change the tree under the running pass: what joins after the running node
 // in tree order runs in this pass, what joins before it waits for the next, what leaves does not
@@ -564,53 +522,81 @@ std::vector<std::string> inputStage(const std::vector<std::string>& heard) {
 
 }  // namespace
 
-// The tree keeps lists of the nodes that take input; after every kind of change an event still
-// reaches exactly the tree's reverse pre-order, with plain nodes (which take none) in between.
-TEST(SceneTree, InputOrderFollowsTheTreeThroughEveryChange) {
-  SceneTree tree;
-  std::vector<std::string> j;
-  Node* root = tree.root();
-  auto* a = root->add(listener("a", j));
-  auto* plain = a->make<Node>("plain");
-  plain->add(listener("b", j))->add(listener("c", j));
-  a->add(listener("d", j));
-  auto* e = root->add(listener("e", j));
-  e->make<Node>("idle");
+// One of the tree's lists as a test sees it: the nodes on it, how one is switched off and on, the
+// order the tree must walk them in, the order one frame or one event walked them, and its sizes.
+struct WalkedList {
+  const char* name;
+  std::function<std::unique_ptr<Node>(const std::string&, std::vector<std::string>&)> make;
+  std::function<void(Node*, bool)> switchOn;
+  void (*order)(const Node*, std::vector<std::string>&);
+  std::function<std::vector<std::string>(SceneTree&, std::vector<std::string>&)> walk;
+  std::function<std::vector<size_t>(const SceneTree&)> sizes;
+};
 
-  struct Change {
-    const char* what;
-    std::function<void()> apply;
+// The tree keeps lists of the nodes that process and of those that take input; after every kind
+// of change a frame still processes exactly the tree's pre-order and an event still reaches
+// exactly its reverse pre-order, with plain nodes (on no list) in between.
+TEST(SceneTree, ListsFollowTheTreeThroughEveryChange) {
+  const WalkedList lists[] = {
+      {"process", [](const std::string& n, std::vector<std::string>& j) -> std::unique_ptr<Node> { return probe(n, j); },
+       [](Node* n, bool on) { n->setProcess(on); }, preOrder, processedInOneFrame,
+       [](const SceneTree& t) { return std::vector<size_t>{t.processingNodeCount(), t.physicsProcessingNodeCount()}; }},
+      {"input", [](const std::string& n, std::vector<std::string>& j) -> std::unique_ptr<Node> { return listener(n, j); },
+       [](Node* n, bool on) { n->setProcessInput(on); }, reversePreOrder,
+       [](SceneTree& t, std::vector<std::string>& j) { return inputStage(heardOneEvent(t, j)); },
+       [](const SceneTree& t) { return std::vector<size_t>{t.inputNodeCount(), t.unhandledInputNodeCount()}; }},
   };
-  std::vector<std::unique_ptr<Node>> kept;
-  const std::vector<Change> changes = {
-      {"a deep child joins an early subtree", [&] { plain->getNode("b")->addChild(listener("b2", j)); }},
-      {"a subtree joins under a plain node", [&] { plain->add(listener("f", j))->add(listener("g", j)); }},
-      {"a subtree leaves", [&] { kept.push_back(plain->removeChild(plain->getNode("b"))); }},
-      {"it comes back elsewhere (reparented)", [&] { e->addChild(std::move(kept.back())); }},
-      {"a child moves to the front", [&] { e->moveChild(e->getNode("b"), 0); }},
-      {"a subtree moves to the end", [&] { root->moveChild(a, 1); }},
-      {"a subtree moves back to the front", [&] { root->moveChild(a, 0); }},
-      {"input switched off", [&] { a->setProcessInput(false); }},
-      {"and on again", [&] { a->setProcessInput(true); }},
-      {"a listener under a plain node goes", [&] { plain->getNode("f")->leaveTreeAndFree(); }},
-      {"a subtree is queued for freeing", [&] { e->getNode("b")->queueFree(); }},
-      {"a child joins the queued subtree", [&] { e->getNode("b")->addChild(listener("late", j)); }},
-  };
-  std::vector<std::string> want;
-  reversePreOrder(root, want);
-  ASSERT_EQ(inputStage(heardOneEvent(tree, j)), want) << "before any change";
-  for (const Change& c : changes) {
-    c.apply();
+  for (const WalkedList& l : lists) {
+    SceneTree tree;
+    std::vector<std::string> j;
+    auto make = [&](const std::string& n) { return l.make(n, j); };
+    Node* root = tree.root();
+    Node* a = root->addChild(make("a"));
+    auto* plain = a->make<Node>("plain");
+    plain->addChild(make("b"))->addChild(make("c"));
+    a->addChild(make("d"));
+    Node* e = root->addChild(make("e"));
+    e->make<Node>("idle");
+
+    struct Change {
+      const char* what;
+      std::function<void()> apply;
+    };
+    std::vector<std::unique_ptr<Node>> kept;
+    const std::vector<Change> changes = {
+        {"a deep child joins an early subtree", [&] { plain->getNode("b")->addChild(make("b2")); }},
+        {"a subtree joins under a plain node", [&] { plain->addChild(make("f"))->addChild(make("g")); }},
+        {"a subtree leaves", [&] { kept.push_back(plain->removeChild(plain->getNode("b"))); }},
+        {"it comes back elsewhere (reparented)", [&] { e->addChild(std::move(kept.back())); }},
+        {"a child moves to the front", [&] { e->moveChild(e->getNode("b"), 0); }},
+        {"a subtree moves to the end", [&] { root->moveChild(a, 1); }},
+        {"a subtree moves back to the front", [&] { root->moveChild(a, 0); }},
+        {"switched off", [&] { l.switchOn(a, false); }},
+        {"and on again", [&] { l.switchOn(a, true); }},
+        {"a node under a plain node goes", [&] { plain->getNode("f")->leaveTreeAndFree(); }},
+        // One change: a frame frees the subtree at its end.
+        {"a subtree is queued for freeing and a child joins it",
+         [&] {
+           Node* b = e->getNode("b");
+           b->queueFree();
+           b->addChild(make("late"));
+         }},
+    };
+    std::vector<std::string> want;
+    l.order(root, want);
+    ASSERT_EQ(l.walk(tree, j), want) << l.name << ", before any change";
+    for (const Change& c : changes) {
+      c.apply();
+      want.clear();
+      l.order(root, want);
+      EXPECT_EQ(l.walk(tree, j), want) << l.name << ": " << c.what;
+    }
+    // Every such node is listed; the plain nodes and the root left the lists on the first walk.
+    tree.frame(1.0 / 60.0);
     want.clear();
-    reversePreOrder(root, want);
-    EXPECT_EQ(inputStage(heardOneEvent(tree, j)), want) << c.what;
+    l.order(root, want);
+    for (size_t size : l.sizes(tree)) EXPECT_EQ(size, want.size()) << l.name;
   }
-  // Every listener is listed; the plain nodes and the root left the lists with the first event.
-  tree.frame(1.0 / 60.0);
-  want.clear();
-  reversePreOrder(root, want);
-  EXPECT_EQ(tree.inputNodeCount(), want.size());
-  EXPECT_EQ(tree.unhandledInputNodeCount(), want.size());
 }
 
 // An event goes through the input stage topmost first until a node consumes it, then to the
