@@ -37,18 +37,26 @@ constexpr size_t MAX_COVERS = 4;
 constexpr double COVER_MARGIN = 2.0;
 constexpr double COVER_COORD_LIMIT = double(1 << 19);
 
-// Whether a convex outline (screen pixels) holds the whole w x h screen with a pixel to spare.
+// Whether a convex outline paints every pixel of the w x h screen: the screen's corners lie in it
+// (on its edge will do, as the pixel centres lie half a pixel further in), both as given (opengl)
+// and with its corners on whole pixels (the software fills).
 bool holdsScreen(std::span<const Vec2> outline, const Affine& t, int w, int h) {
-  if (outline.size() < 3) return false;
-  const Vec2 corners[4] = {{-1.0, -1.0}, {w + 1.0, -1.0}, {w + 1.0, h + 1.0}, {-1.0, h + 1.0}};
-  int side = 0;
-  for (size_t i = 0; i < outline.size(); ++i) {
-    const Vec2 a = t.apply(outline[i]), b = t.apply(outline[(i + 1) % outline.size()]);
-    for (Vec2 c : corners) {
-      const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-      const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-      if (s == 0 || (side != 0 && s != side)) return false;
-      side = s;
+  const size_t n = outline.size();
+  if (n < 3) return false;
+  const Vec2 screen[4] = {{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}};
+  for (bool whole : {false, true}) {
+    auto at = [&](size_t i) {
+      const Vec2 p = t.apply(outline[i % n]);
+      return whole ? Vec2{std::round(p.x), std::round(p.y)} : p;
+    };
+    // Twice the signed area: which side of each edge is inside.
+    double turn = 0;
+    for (size_t i = 0; i < n; ++i) turn += at(i).x * at(i + 1).y - at(i + 1).x * at(i).y;
+    if (turn == 0) return false;
+    for (size_t i = 0; i < n; ++i) {
+      const Vec2 a = at(i), b = at(i + 1);
+      for (Vec2 c : screen)
+        if (((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * turn < 0) return false;
     }
   }
   return true;

@@ -269,7 +269,10 @@ TEST(OpaqueCover, NodesBelowAWholeScreenCoverOrTransparentAreNotAskedToDraw) {
   };
   const Case cases[] = {
       {"the whole screen", {{-10, -10}, {W + 10, -10}, {W + 10, H + 10}, {-10, H + 10}}, false},
-      {"exactly the screen, no pixel to spare", {{0, 0}, {W, 0}, {W, H}, {0, H}}, true},
+      {"exactly the screen, as the menus' ground", {{0, 0}, {W, 0}, {W, H}, {0, H}}, false},
+      {"turned, its corners far out", {{W / 2.0, -H}, {2.0 * W, H / 2.0}, {W / 2.0, 2.0 * H}, {-W, H / 2.0}}, false},
+      {"half a pixel short on the right", {{0, 0}, {W - 0.5, 0}, {W - 0.5, H}, {0, H}}, true},
+      {"a corner cut across the screen's", {{2, 0}, {W, 0}, {W, H}, {0, H}, {0, 2}}, true},
       {"all but a strip at the bottom", {{-10, -10}, {W + 10, -10}, {W + 10, H - 3}, {-10, H - 3}}, true},
   };
   for (const Case& c : cases) {
