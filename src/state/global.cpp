@@ -101,11 +101,10 @@ void Global::debug_log(const std::string& message) { engine::log::line(message);
 void Global::setRenderDriverName(std::string name) {
   renderDriverName() = std::move(name);
   // A window's renderer is made while the scene is built, so its name may come after ready.
-  if (g_instance && g_instance->readyDone_) debug_log("OpenGL driver: " + renderDriverName());
+  if (g_instance && g_instance->isReady()) debug_log("OpenGL driver: " + renderDriverName());
 }
 
 void Global::ready() {
-  readyDone_ = true;
   if (!renderDriverName().empty()) debug_log("OpenGL driver: " + renderDriverName());
   // Desktops seldom set USERNAME; its absence is normal and not worth a line.
   if (const char* user = std::getenv("USERNAME")) debug_log(std::string("[USERNAME]: ") + user);

@@ -163,7 +163,6 @@ class Global : public engine::Node {
   // Read several times a frame.
   SavedFlag mute_{"mute", false};
   bool saveLoaded_ = false;
-  bool readyDone_ = false;
   // Set by the steps of a load that change the record or need it written back.
   bool loadChanged_ = false;
   // Declared last: destroyed first, so the last save is written while the rest still stands.
